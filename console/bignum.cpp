@@ -1,0 +1,154 @@
+#include "bignum.h"
+
+#include <cassert>
+
+namespace console {
+
+Bignum::Bignum(std::uint64_t value) noexcept {
+  limbs_[0] = static_cast<std::uint32_t>(value);
+  limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+  used_ = 2;
+  trim();
+}
+
+void Bignum::trim() noexcept {
+  while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+}
+
+int Bignum::bit_length() const noexcept {
+  if (used_ == 0) return 0;
+  return (used_ - 1) * 32 + (32 - __builtin_clz(limbs_[used_ - 1]));
+}
+
+bool Bignum::bit(int index) const noexcept {
+  if (index < 0 || index / 32 >= used_) return false;
+  return ((limbs_[index / 32] >> (index % 32)) & 1U) != 0;
+}
+
+bool Bignum::any_bit_below(int index) const noexcept {
+  if (index <= 0) return false;
+  const int whole = index / 32 < used_ ? index / 32 : used_;
+  for (int i = 0; i < whole; ++i) {
+    if (limbs_[i] != 0) return true;
+  }
+  if (whole == used_) return false;
+  const std::uint32_t mask = (1U << (index % 32)) - 1U;
+  return (limbs_[whole] & mask) != 0;
+}
+
+std::uint64_t Bignum::bits(int low, int count) const noexcept {
+  assert(count >= 0 && count <= 64);
+  std::uint64_t result = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    result = (result << 1) | (bit(low + i) ? 1U : 0U);
+  }
+  return result;
+}
+
+void Bignum::multiply_small(std::uint32_t factor) noexcept {
+  std::uint64_t carry = 0;
+  for (int i = 0; i < used_; ++i) {
+    const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+    limbs_[i] = static_cast<std::uint32_t>(product);
+    carry = product >> 32;
+  }
+  if (carry != 0) {
+    assert(used_ < capacity_limbs);
+    limbs_[used_++] = static_cast<std::uint32_t>(carry);
+  }
+  trim();
+}
+
+void Bignum::add_small(std::uint32_t addend) noexcept {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < used_ && carry != 0; ++i) {
+    const std::uint64_t sum = std::uint64_t{limbs_[i]} + carry;
+    limbs_[i] = static_cast<std::uint32_t>(sum);
+    carry = sum >> 32;
+  }
+  if (carry != 0) {
+    assert(used_ < capacity_limbs);
+    limbs_[used_++] = static_cast<std::uint32_t>(carry);
+  }
+}
+
+void Bignum::multiply_pow10(int exponent) noexcept {
+  constexpr std::uint32_t billion = 1000000000U;
+  for (; exponent >= 9; exponent -= 9) multiply_small(billion);
+  std::uint32_t rest = 1;
+  for (; exponent > 0; --exponent) rest *= 10;
+  if (rest != 1) multiply_small(rest);
+}
+
+void Bignum::shift_left(int bits) noexcept {
+  if (used_ == 0 || bits <= 0) return;
+  const int whole = bits / 32;
+  const int part = bits % 32;
+  assert(used_ + whole + 1 <= capacity_limbs);
+  if (part == 0) {
+    for (int i = used_ - 1; i >= 0; --i) limbs_[i + whole] = limbs_[i];
+    limbs_[used_ + whole] = 0;
+  } else {
+    limbs_[used_ + whole] = 0;
+    for (int i = used_ - 1; i >= 0; --i) {
+      limbs_[i + whole + 1] |= limbs_[i] >> (32 - part);
+      limbs_[i + whole] = limbs_[i] << part;
+    }
+  }
+  for (int i = 0; i < whole; ++i) limbs_[i] = 0;
+  used_ += whole + 1;
+  trim();
+}
+
+void Bignum::shift_right_one() noexcept {
+  for (int i = 0; i < used_; ++i) {
+    const std::uint32_t next = i + 1 < used_ ? limbs_[i + 1] : 0;
+    limbs_[i] = (limbs_[i] >> 1) | (next << 31);
+  }
+  trim();
+}
+
+void Bignum::subtract(const Bignum& other) noexcept {
+  assert(compare(*this, other) >= 0);
+  std::int64_t borrow = 0;
+  for (int i = 0; i < used_; ++i) {
+    std::int64_t difference = std::int64_t{limbs_[i]} - borrow -
+                              (i < other.used_ ? std::int64_t{other.limbs_[i]} : 0);
+    borrow = difference < 0 ? 1 : 0;
+    if (difference < 0) difference += std::int64_t{1} << 32;
+    limbs_[i] = static_cast<std::uint32_t>(difference);
+  }
+  trim();
+}
+
+int compare(const Bignum& left, const Bignum& right) noexcept {
+  if (left.used_ != right.used_) return left.used_ < right.used_ ? -1 : 1;
+  for (int i = left.used_ - 1; i >= 0; --i) {
+    if (left.limbs_[i] != right.limbs_[i]) return left.limbs_[i] < right.limbs_[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// Binary long division. The quotient is short (the callers scale the dividend
+// so that it has about 64 bits), so at most 127 shift-compare-subtract rounds
+// are needed, whatever the size of the operands.
+Uint128 divide_small_quotient(Bignum& dividend, const Bignum& divisor) noexcept {
+  assert(!divisor.is_zero());
+  const int shift = dividend.bit_length() - divisor.bit_length();
+  if (shift < 0) return 0;
+  assert(shift < 127);
+  Bignum shifted = divisor;
+  shifted.shift_left(shift);
+  Uint128 quotient = 0;
+  for (int i = shift; i >= 0; --i) {
+    quotient <<= 1;
+    if (compare(dividend, shifted) >= 0) {
+      dividend.subtract(shifted);
+      quotient |= 1;
+    }
+    shifted.shift_right_one();
+  }
+  return quotient;
+}
+
+}  // namespace console

@@ -1,0 +1,128 @@
+#include "console.h"
+
+#include <string>
+
+#include "integer_reader.h"
+#include "integer_writer.h"
+#include "platform.h"
+#include "real_reader.h"
+#include "real_store.h"
+#include "real_writer.h"
+#include "standard_stream.h"
+
+namespace console {
+
+Console& Console::standard() noexcept {
+  static const bool started = (platform::start_up(), true);
+  static StandardInput input;
+  static StandardOutput output;
+  static Console console(input, output);
+  (void)started;
+  return console;
+}
+
+void Console::write(std::string_view bytes) noexcept {
+  output_.write(bytes);
+  collect_errors();
+}
+
+void Console::write_integer(std::int64_t value) noexcept { write(integer_form(value).view()); }
+
+void Console::write_default_real(long double value) noexcept {
+  write(default_real_form(value).view());
+}
+
+void Console::write_fixed_real(long double value, int width, int decimals) noexcept {
+  write(fixed_real_form(value, width, decimals).view());
+}
+
+void Console::end_line() noexcept {
+  output_.end_line();
+  collect_errors();
+}
+
+std::int32_t Console::read_int32() noexcept {
+  const std::string_view token = input_.next_token(integer_token_limit);
+  collect_errors();
+  if (token.empty()) return 0;
+  const IntegerReading reading = console::read_int32(token);
+  if (!reading.valid) {
+    pending_ = invalid_numeric_input;
+    return 0;
+  }
+  return static_cast<std::int32_t>(reading.value);
+}
+
+std::int64_t Console::read_int64() noexcept {
+  const std::string_view token = input_.next_token(integer_token_limit);
+  collect_errors();
+  if (token.empty()) return 0;
+  const IntegerReading reading = console::read_int64(token);
+  if (!reading.valid) {
+    pending_ = invalid_numeric_input;
+    return 0;
+  }
+  return reading.value;
+}
+
+long double Console::read_real() noexcept {
+  const std::string_view token = input_.next_token(real_token_limit);
+  collect_errors();
+  if (token.empty()) return 0.0L;
+  const RealReading reading = console::read_real(token);
+  switch (reading.status) {
+    case RealStatus::ok: break;
+    case RealStatus::invalid: pending_ = invalid_numeric_input; break;
+    case RealStatus::overflow: fail(FailureClass::overflow, CONSOLE_CALLER_ADDRESS());
+  }
+  return reading.value;
+}
+
+void Console::discard_line() noexcept {
+  input_.discard_line();
+  collect_errors();
+}
+
+double Console::store_double(long double value) noexcept {
+  const DoubleStore store = console::store_double(value);
+  if (store.overflow) fail(FailureClass::overflow, CONSOLE_CALLER_ADDRESS());
+  return store.value;
+}
+
+std::int64_t Console::store_comp(long double value) noexcept {
+  const CompStore store = console::store_comp(value);
+  if (store.invalid) fail(FailureClass::invalid_op, CONSOLE_CALLER_ADDRESS());
+  return store.value;
+}
+
+void Console::check() noexcept {
+  collect_errors();
+  if (pending_ == 0) return;
+  const int code = pending_;
+  pending_ = 0;
+  fail(FailureClass::in_out_error, CONSOLE_CALLER_ADDRESS(), code);
+}
+
+void Console::fail(FailureClass failure, const void* where, int io_code) noexcept {
+  output_.flush();
+  std::string report = format_failure_report(failure, io_code, platform::module_file_name(),
+                                             platform::code_offset(where));
+  report += "\r\n";
+  platform::ansi_to_oem(report);
+  platform::write(platform::StdHandle::error, report.data(), report.size());
+  platform::exit_process(1);
+}
+
+void Console::finish() noexcept {
+  output_.flush();
+  collect_errors();
+  if (pending_ != 0) fail(FailureClass::in_out_error, CONSOLE_CALLER_ADDRESS(), pending_);
+  platform::exit_process(0);
+}
+
+void Console::collect_errors() noexcept {
+  if (const int error = input_.take_error(); error != 0) pending_ = error;
+  if (const int error = output_.take_error(); error != 0) pending_ = error;
+}
+
+}  // namespace console

@@ -1,0 +1,77 @@
+#pragma once
+
+// The console as both programs use it: a straight sequence of statements, each
+// an output line or an input step, each followed by check(). Operations never
+// look at the pending error code; they only set it (the last failure wins).
+// check() turns a pending code into the failure report and ends the program;
+// so do the fault points (fail()).
+//
+//   con.write_line(cyr_to_oem(prompt)); con.check();
+//   b = con.read_int32(); con.discard_line(); con.check();
+
+#include <cstdint>
+#include <string_view>
+
+#include "byte_stream.h"
+#include "failure_report.h"
+#include "input.h"
+#include "output.h"
+
+namespace console {
+
+class Console {
+ public:
+  static constexpr std::size_t integer_token_limit = 32;
+  static constexpr std::size_t real_token_limit = 64;
+
+  Console(ByteSource& in, ByteSink& out) noexcept : input_(in), output_(out) {}
+
+  // The console of the standard handles, made at the first call.
+  static Console& standard() noexcept;
+
+  // Output: pieces of a statement, then its line end.
+  void write(std::string_view bytes) noexcept;
+  void write_integer(std::int64_t value) noexcept;
+  void write_default_real(long double value) noexcept;
+  void write_fixed_real(long double value, int width, int decimals) noexcept;
+  void end_line() noexcept;
+  void write_line(std::string_view bytes) noexcept { write(bytes); end_line(); }
+
+  // Input: a number reading; an invalid token sets the pending code 106 and
+  // gives 0 (for a real, its partial value). The end of input gives 0, no error.
+  std::int32_t read_int32() noexcept;
+  std::int64_t read_int64() noexcept;
+  // A real beyond the largest extended value ends the program at once (EOverflow).
+  [[gnu::noinline]] long double read_real() noexcept;
+  void discard_line() noexcept;
+
+  // Stores with the floating-point unit's faults: a failing store ends the
+  // program at once (EOverflow, EInvalidOp).
+  [[gnu::noinline]] double store_double(long double value) noexcept;
+  [[gnu::noinline]] std::int64_t store_comp(long double value) noexcept;
+
+  // The check after each statement; the report shows the caller's address.
+  [[gnu::noinline]] void check() noexcept;
+
+  // Ends the program with the failure report: output written out first, the
+  // report on standard error, exit code 1. `where` is the failing code address.
+  [[noreturn]] void fail(FailureClass failure, const void* where, int io_code = 0) noexcept;
+
+  // The normal end: pending output written out, exit code 0. A failure to write
+  // it out is reported like any other failing statement.
+  [[noreturn]] void finish() noexcept;
+
+  int pending_error() const noexcept { return pending_; }
+
+ private:
+  void collect_errors() noexcept;
+
+  Input input_;
+  Output output_;
+  int pending_ = 0;
+};
+
+// Where the caller of the current (non-inlined) function is in the code.
+#define CONSOLE_CALLER_ADDRESS() __builtin_return_address(0)
+
+}  // namespace console

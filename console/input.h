@@ -1,0 +1,55 @@
+#pragma once
+
+// Standard input as the console reads it: through a 128-byte buffer, one
+// refill a time (at a terminal one refill is one typed line).
+//
+// End of input comes when a refill returns no bytes or when a Ctrl+Z (byte 26)
+// is met anywhere in the data; it is final: the Ctrl+Z is not consumed and every
+// later read meets the end again at once. A failed refill counts as the end of
+// input for the operation at hand and leaves its error number for take_error().
+//
+// Example, with the bytes "  42 7\r\n9\r\n":
+//   next_token(32) == "42"; discard_line(); next_token(32) == "9".
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "byte_stream.h"
+
+namespace console {
+
+class Input {
+ public:
+  static constexpr std::size_t buffer_size = 128;
+  static constexpr std::size_t max_token_length = 64;
+  static constexpr char end_of_input_mark = 26;  // Ctrl+Z
+
+  explicit Input(ByteSource& source) noexcept : source_(source) {}
+
+  // Passes over bytes 0..32 across any number of lines, then takes the run of
+  // bytes above 32 that follows, at most `max_length` (<= 64) of them; the byte
+  // that ends the token is not consumed. Empty when the input ends first.
+  std::string_view next_token(std::size_t max_length) noexcept;
+
+  // Drops the rest of the current line up to and including its LF (a CR before
+  // it goes with it; a lone CR does not end a line). Stops at the end of input.
+  void discard_line() noexcept;
+
+  // The error number of the last failed refill since the previous call, or 0.
+  int take_error() noexcept;
+
+ private:
+  // Makes at least one byte available; false at the end of input.
+  bool fill() noexcept;
+
+  ByteSource& source_;
+  std::array<char, buffer_size> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+  int error_ = 0;
+  std::array<char, max_token_length> token_{};
+};
+
+}  // namespace console

@@ -1,0 +1,48 @@
+#pragma once
+
+// Standard output as the console writes it: bytes are passed on unchanged;
+// every statement ends with CR LF. When the sink is a console, the statement's
+// text goes out as the statement ends; otherwise output is collected in blocks
+// of 128 bytes, each written when full, and the rest by flush(). Reading never
+// flushes. A failed write leaves its error number for take_error(). The sink is
+// opened at the first write; a sink that cannot be opened fails every write
+// with the error it gave.
+//
+// Example, not a console: write("a="); write("1"); end_line() -> nothing yet
+// written; after 128 bytes one block of exactly 128 bytes goes out.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "byte_stream.h"
+
+namespace console {
+
+class Output {
+ public:
+  static constexpr std::size_t block_size = 128;
+
+  explicit Output(ByteSink& sink) noexcept : sink_(sink) {}
+
+  void write(std::string_view bytes) noexcept;
+  // Writes CR LF and ends the statement.
+  void end_line() noexcept;
+  // Writes out everything pending.
+  void flush() noexcept;
+
+  // The error number of the last failed write since the previous call, or 0.
+  int take_error() noexcept;
+
+ private:
+  void write_block(const char* bytes, std::size_t length) noexcept;
+
+  ByteSink& sink_;
+  std::array<char, block_size> block_{};
+  std::size_t used_ = 0;
+  bool opened_ = false;
+  SinkOpening opening_{false, 0};  // what the sink said when it was opened
+  int error_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,56 @@
+#pragma once
+
+// The few operating-system services the console needs. platform_posix.cpp and
+// platform_win32.cpp implement this header; the build picks one of them. Nothing
+// outside those two files knows which system it runs on.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class StdHandle { input, output, error };
+
+// What a standard handle is connected to.
+enum class HandleKind {
+  unavailable,  // no handle, or one whose type the system cannot tell
+  console,      // an interactive terminal
+  other,        // a file, a pipe, a device
+};
+
+// Result of one read or write: the bytes moved and the system's error number
+// (0 on success). A read of 0 bytes with error 0 is the end of the input.
+struct IoResult {
+  std::size_t count;
+  int error;
+};
+
+// Once, before anything else: the floating-point settings (round to nearest,
+// 64-bit significand) and, where the system has them, signals that would end
+// the program silently on a broken pipe are turned into ordinary write errors.
+void start_up() noexcept;
+
+HandleKind handle_kind(StdHandle handle) noexcept;
+
+// Reads at most `capacity` bytes; at a terminal one call returns one typed line.
+IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept;
+
+// Writes all `length` bytes unless the system refuses; `count` tells how many went.
+IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept;
+
+// The running module's file name without its directory ("numtour", "numtour.exe").
+std::string module_file_name();
+
+// Offset of a code address from the start of the module image holding it.
+std::uint32_t code_offset(const void* address) noexcept;
+
+// Converts a text from the system's ANSI code page to its OEM code page in place.
+void ansi_to_oem(std::string& text) noexcept;
+
+// 32 bits from a high-resolution counter (a millisecond tick count if there is none).
+std::uint32_t seed_counter() noexcept;
+
+[[noreturn]] void exit_process(int code) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// The console's operating-system services on POSIX systems (Linux).
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+int descriptor(StdHandle handle) noexcept {
+  switch (handle) {
+    case StdHandle::input: return STDIN_FILENO;
+    case StdHandle::output: return STDOUT_FILENO;
+    case StdHandle::error: return STDERR_FILENO;
+  }
+  return -1;
+}
+
+// x87 control word: all exceptions masked (the console checks for overflow and
+// invalid operations itself), 64-bit significand, round to nearest.
+constexpr unsigned short x87_control_word = 0x037F;
+
+}  // namespace
+
+void start_up() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  const unsigned short control_word = x87_control_word;
+  __asm__ volatile("fldcw %0" : : "m"(control_word));
+#endif
+  // A reader that goes away must give an ordinary write error (EPIPE), not a
+  // silent death by signal.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+HandleKind handle_kind(StdHandle handle) noexcept {
+  const int fd = descriptor(handle);
+  if (fcntl(fd, F_GETFL) < 0) return HandleKind::unavailable;
+  return isatty(fd) != 0 ? HandleKind::console : HandleKind::other;
+}
+
+IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+  for (;;) {
+    const ssize_t got = ::read(descriptor(handle), buffer, capacity);
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t written = ::write(descriptor(handle), bytes + done, length - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return {done, errno};
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return {done, 0};
+}
+
+std::string module_file_name() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "unknown";
+  const std::string full(path, static_cast<std::size_t>(length));
+  return full.substr(full.find_last_of('/') + 1);
+}
+
+std::uint32_t code_offset(const void* address) noexcept {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr) return 0;
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
+                                    reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+}
+
+// The system's stand-in for the Windows-1251 to CP866 conversion: the Russian
+// letters, Ё and ё move to their CP866 places; every other byte stays.
+void ansi_to_oem(std::string& text) noexcept {
+  for (char& ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0xC0 && byte <= 0xEF) {
+      ch = static_cast<char>(byte - 0x40);
+    } else if (byte >= 0xF0) {
+      ch = static_cast<char>(byte - 0x10);
+    } else if (byte == 0xA8) {
+      ch = static_cast<char>(0xF0);  // Ё
+    } else if (byte == 0xB8) {
+      ch = static_cast<char>(0xF1);  // ё
+    }
+  }
+}
+
+std::uint32_t seed_counter() noexcept {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) == 0) {
+    const auto nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000000000U +
+                             static_cast<std::uint64_t>(now.tv_nsec);
+    return static_cast<std::uint32_t>(nanoseconds);
+  }
+  // No high-resolution counter: milliseconds since some fixed point.
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(time(nullptr)) * 1000U);
+}
+
+void exit_process(int code) noexcept { std::_Exit(code); }
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+// Reads a real token to the nearest 80-bit extended value, ties to even.
+//
+// Syntax: an optional sign, decimal digits, optionally "." and decimal digits,
+// optionally "E"/"e", an optional sign and one or more digits. Either group of
+// digits around the point may be missing, even both ("5.", ".5", ".", "e5" are
+// fine); a lone sign, a comma, hexadecimal and words are not.
+//
+// With the adjusted exponent (the written exponent, however many digits it has,
+// minus the number of digits after the point):
+//   - a token with no non-zero digit is zero with the token's sign;
+//   - 5120 or more gives infinity with the token's sign;
+//   - -5120 or less gives zero with the token's sign;
+//   - otherwise a value beyond the largest extended real is `overflow`, and one
+//     below the smallest normal value becomes a denormal or zero.
+//
+// An invalid token still yields a value: the whole number formed by the
+// mantissa digits met before the offending character, with no sign, point or
+// exponent applied ("1.5x" gives 15), rounded to the nearest extended value.
+//
+// Example: read_real("1e3") == {1000.0L, RealStatus::ok}
+
+#include <string_view>
+
+namespace console {
+
+enum class RealStatus { ok, invalid, overflow };
+
+struct RealReading {
+  long double value;
+  RealStatus status;
+};
+
+RealReading read_real(std::string_view token) noexcept;
+
+}  // namespace console

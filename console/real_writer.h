@@ -1,0 +1,33 @@
+#pragma once
+
+// The written forms of a real. Every value is taken as an 80-bit extended real
+// (a double or a 64-bit integer widens to it exactly).
+//
+// First rounding, done exactly on the stored value, ties to even: to 18
+// significant digits, or 19 when floor(e * 19728 / 65536) == D - 1 and
+// v < 1.6 * 10^D (v the magnitude, e = floor(log2 v), D = floor(log10 v)); in the
+// fixed form a magnitude below 10 is rounded at the 17th decimal place instead.
+// Second rounding, of that decimal, to the digits written: half away from zero.
+
+#include "number_text.h"
+
+namespace console {
+
+// The exponent layout with `digits` significant digits, `digits` + 8 characters:
+// a sign position (" " or "-"), d.ddd, "E", the exponent's sign and four digits.
+// Example: exponent_layout(1e40L, 2).view() == " 1.0E+0040"
+// Infinities and NaN: "+Inf", "-Inf", "Nan", right-aligned in `digits` + 8.
+NumberText exponent_layout(long double value, int digits) noexcept;
+
+// The default real form: the exponent layout with 15 digits, 23 characters.
+// Example: default_real_form(-0.1L).view() == "-1.00000000000000E-0001"
+NumberText default_real_form(long double value) noexcept;
+
+// The fixed real form, right-aligned in at least `width` characters, with
+// `decimals` decimals (0..20); a magnitude of 2^120 or more is written in the
+// exponent layout with width - 8 digits (limited to 2..18) in a field of
+// max(width, digits + 8). Infinities and NaN: "+Inf", "-Inf", "Nan" in `width`.
+// Example: fixed_real_form(-0.004L, 2, 2).view() == "-0.00"
+NumberText fixed_real_form(long double value, int width, int decimals) noexcept;
+
+}  // namespace console

@@ -1,0 +1,172 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace dialogue {
+namespace {
+
+std::vector<std::string> command_of(Program program) {
+  const char* variable = program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND";
+  const char* command = std::getenv(variable);
+  if (command == nullptr || *command == '\0') {
+    return {program == Program::numtour ? NUMTOUR_PATH : SPANMEAN_PATH};
+  }
+  std::vector<std::string> words;
+  std::istringstream stream(command);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+class TempFile {
+ public:
+  TempFile() {
+    const char* dir = std::getenv("TMPDIR");
+    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/dialogueXXXXXX";
+    fd_ = mkstemp(path_.data());
+    if (fd_ < 0) throw std::runtime_error("mkstemp failed");
+  }
+  ~TempFile() {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // the program stopped reading; what it did not take is dropped
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+std::string module_name(Program program) {
+  const char* variable = program == Program::numtour ? "NUMTOUR_MODULE" : "SPANMEAN_MODULE";
+  const char* name = std::getenv(variable);
+  if (name != nullptr && *name != '\0') return name;
+  return program == Program::numtour ? "numtour" : "spanmean";
+}
+
+RunResult run_program(Program program, std::string_view input, const RunOptions& options) {
+  const std::vector<std::string> command = command_of(program);
+  TempFile input_file;
+  TempFile output_file;
+  TempFile error_file;
+  write_all(input_file.fd(), input);
+  lseek(input_file.fd(), 0, SEEK_SET);
+
+  int input_pipe[2] = {-1, -1};
+  int output_pipe[2] = {-1, -1};
+  const bool output_through_pipe = options.read_stdout_bytes != std::string::npos;
+  if (options.stdin_from_pipe && pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (output_through_pipe && pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+
+  signal(SIGPIPE, SIG_IGN);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    // Standard input.
+    if (options.close_stdin) {
+      close(0);
+    } else if (options.stdin_from_pipe) {
+      dup2(input_pipe[0], 0);
+    } else {
+      dup2(input_file.fd(), 0);
+    }
+    // Standard output.
+    if (options.close_stdout) {
+      close(1);
+    } else if (output_through_pipe) {
+      dup2(output_pipe[1], 1);
+    } else if (!options.stdout_path.empty()) {
+      const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 1);
+      close(fd);
+    } else {
+      dup2(output_file.fd(), 1);
+    }
+    dup2(error_file.fd(), 2);
+    for (int fd : {input_pipe[0], input_pipe[1], output_pipe[0], output_pipe[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    if (options.address_space_limit != 0) {
+      const rlimit limit{options.address_space_limit, options.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    alarm(options.timeout_seconds);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+
+  RunResult result;
+  std::thread feeder;
+  if (options.stdin_from_pipe) {
+    close(input_pipe[0]);
+    feeder = std::thread([&] {
+      write_all(input_pipe[1], input);
+      close(input_pipe[1]);
+    });
+  }
+  if (output_through_pipe) {
+    close(output_pipe[1]);
+    char buffer[4096];
+    while (result.out.size() < options.read_stdout_bytes) {
+      const std::size_t wanted =
+          std::min(sizeof buffer, options.read_stdout_bytes - result.out.size());
+      const ssize_t got = read(output_pipe[0], buffer, wanted);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      result.out.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(output_pipe[0]);
+  }
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (feeder.joinable()) feeder.join();
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (!output_through_pipe && options.stdout_path.empty()) result.out = read_file(output_file.path());
+  result.err = read_file(error_file.path());
+  return result;
+}
+
+}  // namespace dialogue

@@ -1,0 +1,37 @@
+#pragma once
+
+// Runs one of the built programs with given standard input and collects what it
+// wrote, as a grader would through pipes and files.
+
+#include <string>
+#include <string_view>
+
+namespace dialogue {
+
+enum class Program { numtour, spanmean };
+
+struct RunOptions {
+  bool close_stdin = false;         // start with standard input not open
+  bool close_stdout = false;        // start with standard output not open
+  std::string stdout_path;          // write standard output to this file instead
+  bool stdin_from_pipe = false;     // feed standard input through a pipe, not a file
+  std::size_t read_stdout_bytes = std::string::npos;  // with a pipe for standard output:
+                                    // read this many bytes, then close the reading end
+  unsigned long address_space_limit = 0;  // bytes; 0 for none
+  unsigned timeout_seconds = 60;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // -1 when the program did not exit normally
+  int signal = 0;      // the signal that ended it, if any
+};
+
+RunResult run_program(Program program, std::string_view input, const RunOptions& options = {});
+
+// The module name the failure report should show ("numtour", or "numtour.exe"
+// when the programs under test are the Windows build).
+std::string module_name(Program program);
+
+}  // namespace dialogue
