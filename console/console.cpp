@@ -113,6 +113,8 @@ void Console::fail(FailureClass failure, const void* where, int io_code) noexcep
   platform::exit_process(1);
 }
 
+void Console::raise(FailureClass failure) noexcept { fail(failure, CONSOLE_CALLER_ADDRESS()); }
+
 void Console::finish() noexcept {
   output_.flush();
   collect_errors();

@@ -57,6 +57,10 @@ class Console {
   // report on standard error, exit code 1. `where` is the failing code address.
   [[noreturn]] void fail(FailureClass failure, const void* where, int io_code = 0) noexcept;
 
+  // fail() at the caller's address: a fault found by the program itself.
+  //   if (count < 0) con.raise(console::FailureClass::range_error);
+  [[gnu::noinline, noreturn]] void raise(FailureClass failure) noexcept;
+
   // The normal end: pending output written out, exit code 0. A failure to write
   // it out is reported like any other failing statement.
   [[noreturn]] void finish() noexcept;
