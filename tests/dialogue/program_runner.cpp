@@ -92,6 +92,10 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   const bool output_through_pipe = options.read_stdout_bytes != std::string::npos;
   if (options.stdin_from_pipe && pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
   if (output_through_pipe && pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (output_through_pipe && options.read_stdout_bytes == 0) {
+    close(output_pipe[0]);  // nobody will ever read: every write meets a broken pipe
+    output_pipe[0] = -1;
+  }
 
   signal(SIGPIPE, SIG_IGN);
   const pid_t child = fork();
@@ -144,7 +148,7 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       close(input_pipe[1]);
     });
   }
-  if (output_through_pipe) {
+  if (output_through_pipe && output_pipe[0] >= 0) {
     close(output_pipe[1]);
     char buffer[4096];
     while (result.out.size() < options.read_stdout_bytes) {
@@ -156,6 +160,8 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       result.out.append(buffer, static_cast<std::size_t>(got));
     }
     close(output_pipe[0]);
+  } else if (output_through_pipe) {
+    close(output_pipe[1]);
   }
 
   int status = 0;

@@ -17,6 +17,7 @@ struct RunOptions {
   bool stdin_from_pipe = false;     // feed standard input through a pipe, not a file
   std::size_t read_stdout_bytes = std::string::npos;  // with a pipe for standard output:
                                     // read this many bytes, then close the reading end
+                                    // (0: the reading end is closed before the start)
   unsigned long address_space_limit = 0;  // bytes; 0 for none
   unsigned timeout_seconds = 60;
 };
