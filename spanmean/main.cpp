@@ -1,1 +1,76 @@
-int main() { return 0; }
+// spanmean: reads an element count, fills an array from the keyboard or from a
+// pseudo-random generator, and prints the mean of the elements between the
+// first minimum and the first maximum.
+
+#include <cstdint>
+#include <string>
+
+#include "console.h"
+#include "convertor.h"
+#include "generator.h"
+#include "platform.h"
+#include "span_mean.h"
+#include "tdar.h"
+#include "texts.h"
+
+using console::FailureClass;
+using convertor::cyr_to_oem;
+using spanmean::SizingStatus;
+using namespace spanmean_texts;
+
+namespace {
+
+std::int32_t n;     // element count
+spanmean::tdar a;   // the array
+std::int32_t mode;  // input mode: 1 keyboard, 2 generator
+double mean;
+
+constexpr std::int32_t keyboard_mode = 1;
+constexpr std::int32_t generator_mode = 2;
+constexpr std::uint32_t value_range = 1000;
+constexpr int width = 2;
+constexpr int decimals = 2;
+
+}  // namespace
+
+int main() {
+  console::Console& con = console::Console::standard();
+
+  con.write_line(cyr_to_oem(std::string(prompt_count))); con.check();
+  n = con.read_int32(); con.discard_line(); con.check();
+  const spanmean::ArraySizing sizing = spanmean::size_array(n);
+  if (sizing.status == SizingStatus::range_error) con.raise(FailureClass::range_error);
+  if (sizing.status == SizingStatus::out_of_memory) con.raise(FailureClass::out_of_memory);
+  a = sizing.array;
+
+  con.write_line(cyr_to_oem(std::string(prompt_mode))); con.check();
+  con.write_line(cyr_to_oem(std::string(menu))); con.check();
+  mode = con.read_int32(); con.discard_line(); con.check();
+
+  if (mode == keyboard_mode) {
+    con.write_line(cyr_to_oem(std::string(prompt_elements))); con.check();
+    for (std::int32_t& element : a) {
+      element = con.read_int32(); con.check();
+    }
+  } else if (mode == generator_mode) {
+    spanmean::Generator generator{platform::seed_counter()};
+    for (std::int32_t& element : a) element = static_cast<std::int32_t>(generator.draw(value_range));
+    for (const std::int32_t element : a) {
+      con.write_integer(element); con.end_line(); con.check();
+    }
+  } else {
+    con.write_line(cyr_to_oem(std::string(wrong_mode))); con.check();
+  }
+
+  // The scan starts from element 0: with no element there is no span to take.
+  if (a.empty()) con.raise(FailureClass::range_error);
+  mean = spanmean::span_mean(a);
+
+  con.write(cyr_to_oem(std::string(mean_label)));
+  con.write_fixed_real(static_cast<long double>(mean), width, decimals);
+  con.end_line(); con.check();
+
+  con.discard_line(); con.check();
+  con.discard_line(); con.check();
+  con.finish();
+}
