@@ -1,0 +1,127 @@
+// The console's operating-system services on Windows (Win32 API).
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+HANDLE system_handle(StdHandle handle) noexcept {
+  switch (handle) {
+    case StdHandle::input: return GetStdHandle(STD_INPUT_HANDLE);
+    case StdHandle::output: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case StdHandle::error: return GetStdHandle(STD_ERROR_HANDLE);
+  }
+  return nullptr;
+}
+
+// A process started without a standard handle gets a null one; a failing
+// GetStdHandle gives INVALID_HANDLE_VALUE. Neither can be read or written.
+bool usable(HANDLE handle) noexcept { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
+constexpr std::size_t largest_transfer = std::numeric_limits<DWORD>::max();
+
+// A write the system accepts without moving a byte and without an error: the
+// device has no room left. Reported with the error number of a full disk.
+constexpr int disk_full = 101;
+
+// x87 control word: all exceptions masked (the console checks for overflow and
+// invalid operations itself), 64-bit significand, round to nearest. 64-bit
+// Windows starts threads with a 53-bit significand, so this is not a no-op.
+constexpr unsigned short x87_control_word = 0x037F;
+
+}  // namespace
+
+void start_up() noexcept {
+  const unsigned short control_word = x87_control_word;
+  __asm__ volatile("fldcw %0" : : "m"(control_word));
+  // Windows has no broken-pipe signal: such a write already fails with an
+  // ordinary error number.
+}
+
+HandleKind handle_kind(StdHandle handle) noexcept {
+  const HANDLE system = system_handle(handle);
+  if (!usable(system)) return HandleKind::unavailable;
+  switch (GetFileType(system)) {
+    case FILE_TYPE_CHAR: return HandleKind::console;
+    case FILE_TYPE_UNKNOWN: return HandleKind::unavailable;
+    default: return HandleKind::other;
+  }
+}
+
+IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+  const HANDLE system = system_handle(handle);
+  if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
+  DWORD got = 0;
+  const auto wanted = static_cast<DWORD>(std::min(capacity, largest_transfer));
+  if (ReadFile(system, buffer, wanted, &got, nullptr) != 0) return {got, 0};
+  const DWORD error = GetLastError();
+  // The writing end of a pipe has been closed: that is the end of the input.
+  if (error == ERROR_BROKEN_PIPE) return {0, 0};
+  return {got, static_cast<int>(error)};
+}
+
+IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
+  const HANDLE system = system_handle(handle);
+  if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
+  std::size_t done = 0;
+  while (done < length) {
+    DWORD written = 0;
+    const auto piece = static_cast<DWORD>(std::min(length - done, largest_transfer));
+    if (WriteFile(system, bytes + done, piece, &written, nullptr) == 0) {
+      return {done + written, static_cast<int>(GetLastError())};
+    }
+    if (written == 0) return {done, disk_full};
+    done += written;
+  }
+  return {done, 0};
+}
+
+std::string module_file_name() {
+  char path[MAX_PATH + 1];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  // 0 is a failure; a full buffer means the path was cut, but its end (the
+  // file name) would be lost then, so both give no name.
+  if (length == 0 || length >= sizeof path) return "unknown";
+  const std::string full(path, length);
+  return full.substr(full.find_last_of('\\') + 1);
+}
+
+// The module holding an address is the allocation its region belongs to: the
+// loader maps each image as one allocation starting at the image base.
+std::uint32_t code_offset(const void* address) noexcept {
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(address, &region, sizeof region) == 0 || region.AllocationBase == nullptr) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
+                                    reinterpret_cast<std::uintptr_t>(region.AllocationBase));
+}
+
+// The ANSI form of CharToOem may convert in place: source and destination are
+// allowed to be the same buffer.
+void ansi_to_oem(std::string& text) noexcept {
+  if (text.empty()) return;
+  CharToOemA(text.data(), text.data());
+}
+
+std::uint32_t seed_counter() noexcept {
+  LARGE_INTEGER counter{};
+  if (QueryPerformanceCounter(&counter) != 0) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(counter.QuadPart));
+  }
+  // No high-resolution counter: milliseconds since the system started.
+  return static_cast<std::uint32_t>(GetTickCount());
+}
+
+void exit_process(int code) noexcept { ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace platform
