@@ -1,0 +1,33 @@
+# Installation and the release archive.
+#
+#   cmake --install build/release --prefix /opt/numtour   -> /opt/numtour/bin/numtour, bin/spanmean
+#   cmake --build --preset windows --target package       -> build/windows/numtour-spanmean-<version>-win64.zip
+#
+# The programs install their executables into bin/ themselves (numtour/ and
+# spanmean/ CMakeLists.txt); this file adds the read-me and the archive setup.
+
+# The read-me with Windows line ends, so that every Windows text viewer shows
+# its lines apart.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/packaging/readme.txt)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/readme.txt readme_text)
+string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/readme.txt "${readme_text}")
+if(WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/readme.txt DESTINATION .)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/readme.txt DESTINATION share/doc/numtour-spanmean)
+endif()
+
+set(CPACK_PACKAGE_NAME numtour-spanmean)
+set(CPACK_PACKAGE_VENDOR "numtour-spanmean")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Two console programs about console input and output and how numbers are stored")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+if(WIN32)
+  set(CPACK_SYSTEM_NAME win64)
+endif()
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
