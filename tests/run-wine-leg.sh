@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The Windows leg: cross-builds both programs and the unit tests with MinGW-w64
+# (preset "windows"), runs the unit tests under wine, then runs the dialogue
+# tests of the native release build against numtour.exe and spanmean.exe, and
+# makes the release archive.
+#
+#   tests/run-wine-leg.sh
+#
+# Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64 and
+# googletest (sources in /usr/src/googletest), and the native release build
+# (build/release: its dialogue test program is brought up to date here).
+#
+# One wine server is kept running for the whole leg (the first start of wine
+# in a new prefix sets the prefix up, which takes a while; later starts are
+# quick while the server stays up) and stopped at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+step() { printf '\n--- %s ---\n' "$1"; }
+
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "run-wine-leg: $tool not found (Debian packages: g++-mingw-w64-x86-64-posix wine wine64)" >&2
+    exit 1
+  fi
+done
+
+step "configure the Windows build"
+cmake --preset windows
+
+# wine's own messages off (they would mix with the programs' standard error),
+# no .NET or HTML engine installation prompts, the prefix beside the build.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=d"
+export WINEPREFIX="$root/build/windows/wine-prefix"
+
+step "start wine"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "setting up the wine prefix $WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+fi
+wineserver --persistent
+trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
+
+step "build for Windows"
+cmake --build --preset windows
+
+step "unit tests under wine"
+ctest --preset windows
+
+step "dialogue tests against the .exe files"
+[ -f build/release/CMakeCache.txt ] || cmake --preset release
+cmake --build --preset release --target dialogue_tests
+native_dialogue_tests="$root/build/release/tests/dialogue_tests"
+NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
+SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
+NUMTOUR_MODULE=numtour.exe \
+SPANMEAN_MODULE=spanmean.exe \
+  "$native_dialogue_tests"
+
+step "release archive"
+cmake --build --preset windows --target package
+archive="$(ls -t build/windows/numtour-spanmean-*-win64.zip | head -n 1)"
+contents="$(cmake -E tar tf "$archive")"
+echo "$contents"
+for member in bin/numtour.exe bin/spanmean.exe readme.txt; do
+  if ! grep -q "/$member\$" <<<"$contents"; then
+    echo "run-wine-leg: $member missing from $archive" >&2
+    exit 1
+  fi
+done
+echo "$archive"
