@@ -29,7 +29,8 @@ class Input {
 
   // Passes over bytes 0..32 across any number of lines, then takes the run of
   // bytes above 32 that follows, at most `max_length` (<= 64) of them; the byte
-  // that ends the token is not consumed. Empty when the input ends first.
+  // that ends the token is not consumed. Empty when the input ends first. The
+  // view stays valid until the next call on this Input.
   std::string_view next_token(std::size_t max_length) noexcept;
 
   // Drops the rest of the current line up to and including its LF (a CR before

@@ -1,0 +1,115 @@
+#pragma once
+
+// In-memory byte sources and sinks for the console's input and output layers.
+//
+// MemorySource plays a script of refills: each step is a piece of data (handed
+// out in reads of at most the capacity asked for), a read failure, or an end of
+// input; after the last step every read is an end of input. It counts the reads
+// and keeps the capacity each one asked for.
+//
+//   MemorySource source({refill("12"), failure(5), refill("34\r\n")});
+//
+// MemorySink records each write call and can refuse to open, fail writes with a
+// chosen error number, or take fewer bytes than offered.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_stream.h"
+
+namespace test_streams {
+
+struct Step {
+  enum class Kind { data, failure, end };
+  Kind kind;
+  std::string bytes;  // for data
+  int error;          // for failure
+};
+
+inline Step refill(std::string_view bytes) { return {Step::Kind::data, std::string(bytes), 0}; }
+inline Step failure(int error) { return {Step::Kind::failure, {}, error}; }
+inline Step end_of_input() { return {Step::Kind::end, {}, 0}; }
+
+// The whole of `bytes` as refills of `chunk` bytes each (the last one shorter).
+inline std::vector<Step> in_chunks(std::string_view bytes, std::size_t chunk) {
+  std::vector<Step> steps;
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) steps.push_back(refill(bytes.substr(at, chunk)));
+  return steps;
+}
+
+class MemorySource final : public console::ByteSource {
+ public:
+  explicit MemorySource(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {}
+  explicit MemorySource(std::string_view bytes) : MemorySource(std::vector<Step>{refill(bytes)}) {}
+
+  console::IoResult read(char* buffer, std::size_t capacity) noexcept override {
+    capacities.push_back(capacity);
+    while (!steps_.empty() && steps_.front().kind == Step::Kind::data && steps_.front().bytes.empty()) {
+      steps_.pop_front();
+    }
+    if (steps_.empty()) return {0, 0};
+    Step& step = steps_.front();
+    switch (step.kind) {
+      case Step::Kind::data: {
+        const std::size_t count = std::min(capacity, step.bytes.size());
+        std::memcpy(buffer, step.bytes.data(), count);
+        step.bytes.erase(0, count);
+        return {count, 0};
+      }
+      case Step::Kind::failure: {
+        const int error = step.error;
+        steps_.pop_front();
+        return {0, error};
+      }
+      case Step::Kind::end: steps_.pop_front(); return {0, 0};
+    }
+    return {0, 0};
+  }
+
+  std::size_t reads() const { return capacities.size(); }
+
+  std::vector<std::size_t> capacities;  // one entry per read call
+
+ private:
+  std::deque<Step> steps_;
+};
+
+class MemorySink final : public console::ByteSink {
+ public:
+  explicit MemorySink(bool console = false, int open_error = 0)
+      : console_(console), open_error_(open_error) {}
+
+  console::SinkOpening open() noexcept override {
+    ++opens;
+    return {console_, open_error_};
+  }
+
+  console::IoResult write(const char* bytes, std::size_t length) noexcept override {
+    write_sizes.push_back(length);
+    if (failing_error != 0) return {0, failing_error};
+    const std::size_t count = std::min(length, accepted_per_write);
+    written.append(bytes, count);
+    return {count, 0};
+  }
+
+  // Set between operations: every write fails with this error number (0: none).
+  int failing_error = 0;
+  // Set between operations: each write takes at most this many bytes, no error.
+  std::size_t accepted_per_write = std::numeric_limits<std::size_t>::max();
+
+  int opens = 0;
+  std::vector<std::size_t> write_sizes;  // the length offered by each write call
+  std::string written;                   // every byte the sink took, in order
+
+ private:
+  bool console_;
+  int open_error_;
+};
+
+}  // namespace test_streams
