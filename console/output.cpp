@@ -1,12 +1,82 @@
 #include "output.h"
 
-namespace console {
+#include <algorithm>
+#include <cstring>
 
-// Placeholder until the output layer lands.
-void Output::write(std::string_view bytes) noexcept { sink_.write(bytes.data(), bytes.size()); }
-void Output::end_line() noexcept { write("\r\n"); }
-void Output::flush() noexcept {}
-int Output::take_error() noexcept { return 0; }
-void Output::write_block(const char*, std::size_t) noexcept {}
+namespace console {
+namespace {
+
+// A sink that takes no bytes of a write yet names no error cannot take the rest
+// either; it is reported as full rather than retried without end.
+constexpr int sink_full_error = 101;
+
+constexpr std::string_view line_end = "\r\n";
+
+}  // namespace
+
+bool Output::usable() noexcept {
+  if (!opened_) {
+    opened_ = true;
+    opening_ = sink_.open();
+  }
+  if (opening_.error != 0) {
+    error_ = opening_.error;
+    return false;
+  }
+  return true;
+}
+
+// Bytes always pass through the block, so a non-console sink sees only writes
+// of exactly block_size bytes until flush() hands over the rest.
+void Output::write(std::string_view bytes) noexcept {
+  if (!usable()) return;
+  while (!bytes.empty()) {
+    const std::size_t take = std::min(block_size - used_, bytes.size());
+    std::memcpy(block_.data() + used_, bytes.data(), take);
+    used_ += take;
+    bytes.remove_prefix(take);
+    if (used_ == block_size) {
+      write_block(block_.data(), used_);
+      used_ = 0;
+    }
+  }
+}
+
+void Output::end_line() noexcept {
+  write(line_end);
+  if (opening_.console) flush();
+}
+
+void Output::flush() noexcept {
+  if (used_ == 0) return;
+  write_block(block_.data(), used_);
+  used_ = 0;
+}
+
+int Output::take_error() noexcept {
+  const int error = error_;
+  error_ = 0;
+  return error;
+}
+
+// A failed write drops what it could not write: keeping it would either grow
+// without bound or retry the failing sink forever. A short write with no error
+// is continued as long as the sink takes bytes.
+void Output::write_block(const char* bytes, std::size_t length) noexcept {
+  while (length > 0) {
+    const IoResult result = sink_.write(bytes, length);
+    if (result.error != 0) {
+      error_ = result.error;
+      return;
+    }
+    const std::size_t moved = std::min(result.count, length);
+    if (moved == 0) {
+      error_ = sink_full_error;
+      return;
+    }
+    bytes += moved;
+    length -= moved;
+  }
+}
 
 }  // namespace console

@@ -6,7 +6,8 @@
 // of 128 bytes, each written when full, and the rest by flush(). Reading never
 // flushes. A failed write leaves its error number for take_error(). The sink is
 // opened at the first write; a sink that cannot be opened fails every write
-// with the error it gave.
+// with the error it gave. A write that fails drops the bytes it could not
+// write; a sink that takes nothing and names no error gives 101.
 //
 // Example, not a console: write("a="); write("1"); end_line() -> nothing yet
 // written; after 128 bytes one block of exactly 128 bytes goes out.
@@ -35,6 +36,8 @@ class Output {
   int take_error() noexcept;
 
  private:
+  // Opens the sink at the first use; false (and the error kept) when it is unusable.
+  bool usable() noexcept;
   void write_block(const char* bytes, std::size_t length) noexcept;
 
   ByteSink& sink_;
