@@ -1,9 +1,98 @@
 #include "integer_reader.h"
 
 namespace console {
+namespace {
 
-// Placeholder until the integer reader lands.
-IntegerReading read_int32(std::string_view) noexcept { return {0, false}; }
-IntegerReading read_int64(std::string_view) noexcept { return {0, false}; }
+// What sets the two integer types apart: how many hexadecimal digits fill the
+// pattern and the largest positive decimal value. The most negative value is
+// one more in magnitude than the largest positive one.
+struct IntegerType {
+  int bits;
+  std::uint64_t largest_positive;
+};
+
+constexpr IntegerType int32_type{32, 2147483647U};
+constexpr IntegerType int64_type{64, 9223372036854775807U};
+constexpr int bits_per_hex_digit = 4;
+
+constexpr IntegerReading invalid{0, false};
+
+int decimal_digit(char ch) noexcept { return ch >= '0' && ch <= '9' ? ch - '0' : -1; }
+
+int hex_digit(char ch) noexcept {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// Length of the hexadecimal prefix at the start of `text`, 0 when there is none.
+// "0" alone, or "0" before anything but "x"/"X", is the start of a decimal.
+std::size_t hex_prefix_length(std::string_view text) noexcept {
+  if (text.empty()) return 0;
+  if (text[0] == '$' || text[0] == 'x' || text[0] == 'X') return 1;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return 2;
+  return 0;
+}
+
+// Builds the bit pattern digit by digit; leading zeros add no bits, so they are
+// not counted against the limit. A minus sign negates the pattern modulo
+// 2^bits, and the pattern is then read as two's complement: for 32 bits
+// "$FFFFFFFF" is -1 and "-$FFFFFFFF" is 1.
+IntegerReading read_hex(std::string_view digits, bool negative, IntegerType type) noexcept {
+  if (digits.empty()) return invalid;
+  const int digit_limit = type.bits / bits_per_hex_digit;
+  std::uint64_t pattern = 0;
+  int significant = 0;
+  for (const char ch : digits) {
+    const int digit = hex_digit(ch);
+    if (digit < 0) return invalid;
+    if (significant == 0 && digit == 0) continue;
+    if (++significant > digit_limit) return invalid;
+    pattern = (pattern << bits_per_hex_digit) | static_cast<std::uint64_t>(digit);
+  }
+  if (negative) pattern = 0 - pattern;
+  if (type.bits == 32) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern)), true};
+  }
+  return {static_cast<std::int64_t>(pattern), true};
+}
+
+// The magnitude is kept unsigned and checked before each step, so it never
+// wraps: magnitude * 10 + digit <= limit exactly when
+// magnitude <= (limit - digit) / 10, and limit is at most 2^63.
+IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType type) noexcept {
+  if (digits.empty()) return invalid;
+  const std::uint64_t limit = type.largest_positive + (negative ? 1 : 0);
+  std::uint64_t magnitude = 0;
+  for (const char ch : digits) {
+    const int digit = decimal_digit(ch);
+    if (digit < 0) return invalid;
+    const auto value = static_cast<std::uint64_t>(digit);
+    if (magnitude > (limit - value) / 10) return invalid;
+    magnitude = magnitude * 10 + value;
+  }
+  // Unsigned negation and the conversion to a signed type are both modular,
+  // which also gives the most negative value of each type.
+  return {static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude), true};
+}
+
+IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    token.remove_prefix(1);
+  }
+  if (const std::size_t prefix = hex_prefix_length(token); prefix != 0) {
+    return read_hex(token.substr(prefix), negative, type);
+  }
+  return read_decimal(token, negative, type);
+}
+
+}  // namespace
+
+IntegerReading read_int32(std::string_view token) noexcept { return read_integer(token, int32_type); }
+
+IntegerReading read_int64(std::string_view token) noexcept { return read_integer(token, int64_type); }
 
 }  // namespace console
