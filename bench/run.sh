@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of spanmean, side by side with the floor program
+# (bench/floor.cpp: the same 128-byte reads and writes, no parsing).
+#
+#   bench/run.sh
+#
+# Cases: keyboard filling of 10^6 and 10^7 elements from a file and through a
+# pipe; generator filling of 10^7 elements echoed to a file. For each: the
+# wall-clock time of spanmean and of the floor and their ratio (goal: at most
+# 1.2), the same for CPU time (user + system, steadier on a busy machine),
+# elements per second, and spanmean's peak resident memory against 4 bytes x
+# count + 16 MiB. Times come from hyperfine when it is installed (Debian package
+# hyperfine; means), otherwise from /usr/bin/time (best of a few runs).
+#
+# Builds spanmean and the floor in build/release (or $BENCH_BUILD_DIR, an
+# already configured build directory). Inputs are made once, with a fixed seed,
+# in <build>/bench-data. Not part of the test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+build="${BENCH_BUILD_DIR:-$root/build/release}"
+if [ -z "${BENCH_BUILD_DIR:-}" ]; then
+  cmake --preset release >/dev/null
+fi
+cmake --build "$build" --target spanmean bench_floor >/dev/null
+
+spanmean="$build/spanmean/spanmean"
+floor="$build/bench/bench_floor"
+data="$build/bench-data"
+mkdir -p "$data"
+
+have_hyperfine=0
+command -v hyperfine >/dev/null && have_hyperfine=1
+if [ ! -x /usr/bin/time ]; then
+  echo "bench: /usr/bin/time is needed for the peak memory (Debian package time)" >&2
+  exit 1
+fi
+
+# Keyboard input: the count, mode 1, then the elements ten to a line (values
+# from -999999 to 999999), then the two closing lines.
+keyboard_input() {
+  local count="$1" file="$data/keyboard_$1.txt"
+  if [ ! -f "$file" ]; then
+    awk -v n="$count" 'BEGIN {
+      srand(20240611)
+      printf "%d\r\n1\r\n", n
+      for (i = 1; i <= n; i++) {
+        printf "%d%s", int(rand() * 1999999) - 999999, (i % 10 == 0 || i == n) ? "\r\n" : " "
+      }
+      printf "\r\n"
+    }' >"$file.part"
+    mv "$file.part" "$file"
+  fi
+  echo "$file"
+}
+
+generator_input() {
+  local count="$1" file="$data/generator_$1.txt"
+  printf '%d\r\n2\r\n\r\n\r\n' "$count" >"$file"
+  echo "$file"
+}
+
+# For each of two shell commands, one line: its wall-clock seconds and its CPU
+# seconds (user + system). On a machine shared with other work the CPU time is
+# the steadier of the two.
+mean_times() {
+  local runs="$1" first="$2" second="$3"
+  if [ "$have_hyperfine" -eq 1 ]; then
+    local csv="$data/times.csv"
+    hyperfine --style none --warmup 1 --runs "$runs" --export-csv "$csv" \
+      "$first" "$second" >/dev/null
+    # command,mean,stddev,median,user,system,min,max
+    awk -F, 'NR > 1 { print $2, $5 + $6 }' "$csv"
+  else
+    local command best best_cpu t i
+    for command in "$first" "$second"; do
+      best=""
+      best_cpu=""
+      for ((i = 0; i < runs; i++)); do
+        t=$( { /usr/bin/time -f "%e %U %S" bash -c "$command" >/dev/null; } 2>&1 | tail -n 1)
+        read -r wall user system <<<"$t"
+        if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+          best="$wall"
+          best_cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+        fi
+      done
+      echo "$best $best_cpu"
+    done
+  fi
+}
+
+# Peak resident memory of spanmean, in KiB, for a shell command in which
+# "TIMED" stands where spanmean is started.
+peak_kib() {
+  local command="${1//TIMED//usr/bin/time -f %M -o $data/rss.txt $spanmean}"
+  bash -c "$command" >/dev/null
+  tail -n 1 "$data/rss.txt"
+}
+
+results=()
+# run_case NAME COUNT RUNS INPUT SPANMEAN_COMMAND FLOOR_COMMAND
+# In the commands TIMED stands for the program under test, BYTES for the
+# number of bytes spanmean writes for INPUT (the floor writes as many).
+run_case() {
+  local name="$1" count="$2" runs="$3" input="$4" spanmean_command="$5" floor_command="$6"
+  local bytes
+  bytes=$("$spanmean" <"$input" | wc -c)
+  floor_command="${floor_command//TIMED/$floor}"
+  floor_command="${floor_command//BYTES/$bytes}"
+  local times rss
+  times=$(mean_times "$runs" "${spanmean_command//TIMED/$spanmean}" "$floor_command")
+  rss=$(peak_kib "$spanmean_command")
+  results+=("$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" 'BEGIN {
+    split(times, t, /[ \n]/)  # spanmean wall, cpu; floor wall, cpu
+    limit = (4 * n + 16 * 1048576) / 1024
+    ratio = t[1] / t[3]
+    cpu_ratio = t[2] / t[4]
+    printf "%-32s %9.3f %9.3f %6.2f %s %9.3f %9.3f %6.2f %11.0f %8.1f %8.1f %s",
+      name, t[1], t[3], ratio, (ratio <= 1.2 ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
+      n / t[1], rss / 1024, limit / 1024, (rss <= limit ? "ok" : "OVER")
+  }')")
+  echo "done: $name" >&2
+}
+
+for count in 1000000 10000000; do
+  runs=5
+  [ "$count" -ge 10000000 ] && runs=3
+  input=$(keyboard_input "$count")
+  run_case "keyboard $count, file" "$count" "$runs" "$input" \
+    "TIMED < $input > /dev/null" "TIMED BYTES < $input > /dev/null"
+  run_case "keyboard $count, pipe" "$count" "$runs" "$input" \
+    "cat $input | TIMED > /dev/null" "cat $input | TIMED BYTES > /dev/null"
+done
+
+count=10000000
+input=$(generator_input "$count")
+echo_file="$data/echo.txt"
+run_case "generator $count, echo to file" "$count" 3 "$input" \
+  "TIMED < $input > $echo_file" "TIMED BYTES < $input > $echo_file"
+rm -f "$echo_file"
+
+echo
+echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine (mean)" || echo "/usr/bin/time (best)")"
+printf "%-32s %9s %9s %6s %s %9s %9s %6s %11s %8s %8s %s\n" "case" "wall s" "floor" "ratio" \
+  "1.2x" "cpu s" "floor" "ratio" "elements/s" "RSS MiB" "limit" "RSS"
+for line in "${results[@]}"; do echo "$line"; done
