@@ -1,0 +1,97 @@
+// The operating-system services behind platform.h, as the running system gives
+// them: the same tests run natively and, in the Windows build, under wine.
+
+#include "platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool has_x87 = true;
+
+unsigned short x87_control_word() {
+  unsigned short word = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void load_x87_control_word(unsigned short word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
+#else
+constexpr bool has_x87 = false;
+unsigned short x87_control_word() { return 0; }
+void load_x87_control_word(unsigned short) {}
+#endif
+
+// 64-bit Windows starts a program with this word: a 53-bit significand.
+constexpr unsigned short double_precision_word = 0x027F;
+// Every exception masked, a 64-bit significand, rounding to nearest.
+constexpr unsigned short extended_precision_word = 0x037F;
+
+TEST(Platform, StartUpLoadsTheExtendedPrecisionControlWord) {
+  if (!has_x87) GTEST_SKIP() << "no x87 unit on this target";
+  load_x87_control_word(double_precision_word);
+  platform::start_up();
+  EXPECT_EQ(x87_control_word(), extended_precision_word);
+
+  // The word is in force: 1 + 2^-63 needs all 64 significand bits (with 53 it
+  // rounds back to 1), and an overflow gives infinity instead of a trap.
+  volatile long double one = 1.0L;
+  volatile long double tiny = std::ldexp(1.0L, -63);
+  EXPECT_NE(one + tiny, one);
+  volatile long double huge = std::numeric_limits<long double>::max();
+  EXPECT_TRUE(std::isinf(huge * 2.0L));
+}
+
+TEST(Platform, ModuleFileNameIsTheProgramWithoutItsDirectory) {
+  const std::string name = platform::module_file_name();
+  EXPECT_TRUE(name == "unit_tests" || name == "unit_tests.exe") << name;
+}
+
+// Two distinct code addresses inside this program.
+[[gnu::noinline]] const void* code_address_here() { return __builtin_return_address(0); }
+[[gnu::noinline]] const void* code_address_there() { return __builtin_return_address(0); }
+
+TEST(Platform, CodeOffsetsShareTheModuleStart) {
+  const void* here = code_address_here();
+  const void* there = code_address_there();
+  const std::uint32_t offset_here = platform::code_offset(here);
+  const std::uint32_t offset_there = platform::code_offset(there);
+  EXPECT_GT(offset_here, 0U);
+  EXPECT_GT(offset_there, 0U);
+  // Both offsets count from one and the same module start.
+  EXPECT_EQ(static_cast<std::uintptr_t>(offset_there) - offset_here,
+            reinterpret_cast<std::uintptr_t>(there) - reinterpret_cast<std::uintptr_t>(here));
+  // The same address always gives the same offset.
+  EXPECT_EQ(platform::code_offset(here), offset_here);
+}
+
+TEST(Platform, AnsiToOemKeepsAsciiAsItIs) {
+  // Every code page conversion keeps the ASCII range; the failure report is
+  // made of it.
+  std::string all_ascii;
+  for (int code = 1; code < 128; ++code) all_ascii += static_cast<char>(code);
+  std::string converted = all_ascii;
+  platform::ansi_to_oem(converted);
+  EXPECT_EQ(converted, all_ascii);
+
+  std::string empty;
+  platform::ansi_to_oem(empty);
+  EXPECT_EQ(empty, "");
+}
+
+TEST(Platform, SeedCounterMoves) {
+  const std::uint32_t first = platform::seed_counter();
+  bool moved = false;
+  // A bounded number of reads, not a time limit: a counter that ticks at all
+  // changes long before the end.
+  for (int i = 0; i < 10'000'000 && !moved; ++i) moved = platform::seed_counter() != first;
+  EXPECT_TRUE(moved);
+}
+
+}  // namespace
