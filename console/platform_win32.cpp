@@ -35,7 +35,9 @@ constexpr int disk_full = 101;
 
 // x87 control word: all exceptions masked (the console checks for overflow and
 // invalid operations itself), 64-bit significand, round to nearest. 64-bit
-// Windows starts threads with a 53-bit significand, so this is not a no-op.
+// Windows itself starts a program with a 53-bit significand (0x027F); which
+// word a C runtime leaves in place differs between runtimes, so it is loaded
+// here whatever came before.
 constexpr unsigned short x87_control_word = 0x037F;
 
 }  // namespace
