@@ -7,7 +7,15 @@
 // significant digits, or 19 when floor(e * 19728 / 65536) == D - 1 and
 // v < 1.6 * 10^D (v the magnitude, e = floor(log2 v), D = floor(log10 v)); in the
 // fixed form a magnitude below 10 is rounded at the 17th decimal place instead.
-// Second rounding, of that decimal, to the digits written: half away from zero.
+// Second rounding, of that decimal, to the digits written: half away from zero
+// (a first dropped digit of 5 or more rounds up). Written digits beyond those
+// kept by the first rounding are 0. The sign is the sign bit, so a negative
+// zero, or a negative value that rounds to zero, keeps its "-".
+//
+// Denormals (magnitudes below 2^-16382) are taken at their exact value like
+// any other real: denorm_min is written " 3.64519953188247E-4951". Encodings
+// the x87 refuses as operands (pseudo-infinities, pseudo-NaNs, unnormals) are
+// written like a NaN.
 
 #include "number_text.h"
 
@@ -15,6 +23,8 @@ namespace console {
 
 // The exponent layout with `digits` significant digits, `digits` + 8 characters:
 // a sign position (" " or "-"), d.ddd, "E", the exponent's sign and four digits.
+// Zero is written with an all-zero mantissa and the exponent +0000. `digits` is
+// limited to 1..120 so that the text fits in NumberText.
 // Example: exponent_layout(1e40L, 2).view() == " 1.0E+0040"
 // Infinities and NaN: "+Inf", "-Inf", "Nan", right-aligned in `digits` + 8.
 NumberText exponent_layout(long double value, int digits) noexcept;
@@ -23,11 +33,14 @@ NumberText exponent_layout(long double value, int digits) noexcept;
 // Example: default_real_form(-0.1L).view() == "-1.00000000000000E-0001"
 NumberText default_real_form(long double value) noexcept;
 
-// The fixed real form, right-aligned in at least `width` characters, with
-// `decimals` decimals (0..20); a magnitude of 2^120 or more is written in the
+// The fixed real form, right-aligned in at least `width` characters (width
+// limited to 0..128, longer text never cut), with `decimals` decimals (limited
+// to 0..20; no point for 0); a magnitude of 2^120 or more is written in the
 // exponent layout with width - 8 digits (limited to 2..18) in a field of
 // max(width, digits + 8). Infinities and NaN: "+Inf", "-Inf", "Nan" in `width`.
 // Example: fixed_real_form(-0.004L, 2, 2).view() == "-0.00"
+//          fixed_real_form(2.675, 2, 2).view() == "2.67"   (the double lies below)
+//          fixed_real_form(2.675L, 2, 2).view() == "2.68"
 NumberText fixed_real_form(long double value, int width, int decimals) noexcept;
 
 }  // namespace console
