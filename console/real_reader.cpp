@@ -1,8 +1,223 @@
 #include "real_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "bignum.h"
+#include "extended.h"
+#include "real_token.h"
+
 namespace console {
 
-// Placeholder until the real reader lands.
-RealReading read_real(std::string_view) noexcept { return {0.0L, RealStatus::invalid}; }
+namespace {
+
+// The number reading never forms a longer token; with at most this many digits
+// the exact arithmetic below stays well inside Bignum's capacity.
+constexpr std::size_t max_token_length = 64;
+
+// Adjusted exponents (written exponent minus digits after the point) at or
+// beyond these bounds decide the result without looking at the digits.
+constexpr std::int64_t infinite_adjusted_exponent = 5120;
+constexpr std::int64_t zero_adjusted_exponent = -5120;
+
+// With d significant digits and adjusted exponent q, 10^(d+q-1) <= value < 10^(d+q).
+//   d + q >= 4934: value >= 10^4933, beyond the largest extended value
+//                  (about 1.18973e4932) even after rounding, so overflow;
+//   d + q <= -4951: value < 10^-4951, below half the smallest denormal
+//                  (2^-16446, about 1.8225e-4951), so it rounds to zero.
+// Inside these bounds the widest number formed is 5^5015 * 2^66 (about 11700
+// bits), far below Bignum::capacity_bits.
+constexpr int overflow_magnitude = 4934;
+constexpr int zero_magnitude = -4951;
+
+// Exponent of the least significant significand bit of the smallest normal
+// and of every denormal: 2^-16445.
+constexpr int min_lsb_exponent = Extended::denormal_scale;
+constexpr int max_normal_biased_exponent = Extended::max_biased_exponent - 1;
+
+// The quotient of the division path carries the 64 significand bits, at least
+// one guard bit, and the remainder as sticky information.
+constexpr int quotient_bits = 65;
+
+constexpr std::uint32_t billion = 1'000'000'000U;
+
+int bit_length(Uint128 value) noexcept {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  const auto low = static_cast<std::uint64_t>(value);
+  if (high != 0) return 128 - __builtin_clzll(high);
+  return low != 0 ? 64 - __builtin_clzll(low) : 0;
+}
+
+RealReading signed_zero(bool negative) noexcept {
+  return {negative ? -0.0L : 0.0L, RealStatus::ok};
+}
+
+RealReading signed_infinity(bool negative, RealStatus status) noexcept {
+  const long double infinity = std::numeric_limits<long double>::infinity();
+  return {negative ? -infinity : infinity, status};
+}
+
+// The significant digits of a mantissa: leading and trailing zeros removed,
+// the trailing ones moved into the exponent. At most max_token_length digits.
+struct Mantissa {
+  std::array<char, max_token_length> digits{};
+  int count = 0;
+  std::int64_t exponent = 0;  // value = digits * 10^exponent
+};
+
+Mantissa significant_digits(std::string_view integer_digits, std::string_view fraction_digits,
+                            std::int64_t adjusted_exponent) noexcept {
+  Mantissa mantissa;
+  mantissa.exponent = adjusted_exponent;
+  for (const std::string_view part : {integer_digits, fraction_digits}) {
+    for (const char ch : part) {
+      if (mantissa.count == 0 && ch == '0') continue;
+      mantissa.digits[static_cast<std::size_t>(mantissa.count++)] = ch;
+    }
+  }
+  while (mantissa.count > 0 && mantissa.digits[static_cast<std::size_t>(mantissa.count - 1)] == '0') {
+    --mantissa.count;
+    ++mantissa.exponent;
+  }
+  return mantissa;
+}
+
+Bignum to_bignum(const Mantissa& mantissa) noexcept {
+  Bignum number;
+  int at = 0;
+  // Nine digits at a time: 10^9 and any nine-digit chunk fit 32 bits.
+  while (at < mantissa.count) {
+    const int take = std::min(9, mantissa.count - at);
+    std::uint32_t chunk = 0;
+    std::uint32_t scale = 1;
+    for (int i = 0; i < take; ++i) {
+      chunk = chunk * 10 + static_cast<std::uint32_t>(mantissa.digits[static_cast<std::size_t>(at + i)] - '0');
+      scale *= 10;
+    }
+    number.multiply_small(take == 9 ? billion : scale);
+    number.add_small(chunk);
+    at += take;
+  }
+  return number;
+}
+
+// Rounds value = (wide + tail) * 2^exponent, with 0 <= tail < 1 and tail > 0
+// exactly when `inexact`, to the nearest extended value, ties to even. `wide`
+// is not zero. The rounding position is the 64th bit below the leading one,
+// but never below 2^-16445: there the result becomes a denormal (or zero),
+// rounded once at its own last bit, so there is no double rounding.
+RealReading round_to_extended(bool negative, Uint128 wide, int exponent, bool inexact) noexcept {
+  const int leading_exponent = bit_length(wide) - 1 + exponent;
+  int lsb_exponent = std::max(leading_exponent - 63, min_lsb_exponent);
+  const int drop = lsb_exponent - exponent;  // low bits of `wide` that do not fit
+
+  Uint128 significand = 0;
+  if (drop <= 0) {
+    // Exact: the whole of `wide` fits, at most 64 bits after the shift.
+    significand = wide << -drop;
+  } else {
+    const bool guard = drop - 1 < 128 && ((wide >> (drop - 1)) & 1U) != 0;
+    const int below_guard = std::min(drop - 1, 128);
+    const Uint128 below_mask = below_guard == 128 ? ~Uint128{0} : (Uint128{1} << below_guard) - 1;
+    const bool sticky = inexact || (wide & below_mask) != 0;
+    significand = drop >= 128 ? 0 : wide >> drop;
+    if (guard && (sticky || (significand & 1U) != 0)) ++significand;
+  }
+
+  // Rounding up may carry into a 65th bit (a normal value reaching the next
+  // power of two); a denormal reaching 2^63 simply becomes the smallest normal.
+  if (significand >> 64 != 0) {
+    significand >>= 1;
+    ++lsb_exponent;
+  }
+  if (significand == 0) return signed_zero(negative);
+
+  Extended parts;
+  parts.negative = negative;
+  parts.significand = static_cast<std::uint64_t>(significand);
+  if ((parts.significand >> 63) != 0) {
+    const int biased = lsb_exponent + 63 + Extended::exponent_bias;
+    if (biased > max_normal_biased_exponent) return signed_infinity(negative, RealStatus::overflow);
+    parts.biased_exponent = static_cast<std::uint16_t>(biased);
+  } else {
+    parts.biased_exponent = 0;  // denormal: lsb_exponent is min_lsb_exponent here
+  }
+  return {parts.to_long_double(), RealStatus::ok};
+}
+
+// 10^n = 5^n * 2^n: the power of two goes straight into the binary exponent,
+// so only 5^n is multiplied out, a number a third shorter than 10^n.
+void multiply_pow5(Bignum& number, int exponent) noexcept {
+  constexpr std::uint32_t pow5_13 = 1'220'703'125U;  // the largest power of 5 below 2^32
+  for (; exponent >= 13; exponent -= 13) number.multiply_small(pow5_13);
+  std::uint32_t rest = 1;
+  for (; exponent > 0; --exponent) rest *= 5;
+  if (rest != 1) number.multiply_small(rest);
+}
+
+// value = mantissa * 5^e * 2^e with e = exponent >= 0: the product with 5^e is
+// formed exactly and its leading 66 bits rounded, the rest acting as sticky bits.
+RealReading scale_up(bool negative, const Mantissa& mantissa) noexcept {
+  const int exponent = static_cast<int>(mantissa.exponent);
+  Bignum number = to_bignum(mantissa);
+  multiply_pow5(number, exponent);
+  constexpr int kept_bits = 66;
+  const int low = std::max(number.bit_length() - kept_bits, 0);
+  const Uint128 wide = (Uint128{number.bits(low + 2, 64)} << 2) | number.bits(low, 2);
+  return round_to_extended(negative, wide, low + exponent, number.any_bit_below(low));
+}
+
+// value = mantissa / (5^k * 2^k) with k = -exponent > 0. The numerator is
+// scaled by 2^shift (or the divisor by 2^-shift) so that it has quotient_bits +
+// bit_length(divisor) bits; the quotient then lies strictly between 2^64 and
+// 2^66, and the remainder tells whether anything is left.
+RealReading scale_down(bool negative, const Mantissa& mantissa) noexcept {
+  const int k = static_cast<int>(-mantissa.exponent);
+  Bignum numerator = to_bignum(mantissa);
+  Bignum divisor(1);
+  multiply_pow5(divisor, k);
+  const int shift = quotient_bits + divisor.bit_length() - numerator.bit_length();
+  if (shift >= 0) {
+    numerator.shift_left(shift);
+  } else {
+    divisor.shift_left(-shift);
+  }
+  const Uint128 quotient = divide_small_quotient(numerator, divisor);
+  return round_to_extended(negative, quotient, -shift - k, !numerator.is_zero());
+}
+
+RealReading decimal_to_extended(bool negative, std::string_view integer_digits,
+                                std::string_view fraction_digits, std::int64_t adjusted_exponent) noexcept {
+  const Mantissa mantissa = significant_digits(integer_digits, fraction_digits, adjusted_exponent);
+  // No non-zero digit: zero whatever the exponent, so "0e6000" is no infinity.
+  if (mantissa.count == 0) return signed_zero(negative);
+  if (adjusted_exponent >= infinite_adjusted_exponent) return signed_infinity(negative, RealStatus::ok);
+  if (adjusted_exponent <= zero_adjusted_exponent) return signed_zero(negative);
+
+  // The exponent is now within a few thousand, so the sums fit easily.
+  const std::int64_t magnitude = mantissa.count + mantissa.exponent;
+  if (magnitude >= overflow_magnitude) return signed_infinity(negative, RealStatus::overflow);
+  if (magnitude <= zero_magnitude) return signed_zero(negative);
+  return mantissa.exponent >= 0 ? scale_up(negative, mantissa) : scale_down(negative, mantissa);
+}
+
+}  // namespace
+
+RealReading read_real(std::string_view token) noexcept {
+  if (token.size() > max_token_length) return {0.0L, RealStatus::invalid};
+  const RealToken parts = scan_real_token(token);
+  if (!parts.valid) {
+    // The digits met before the offending character, as one whole number.
+    const RealReading partial =
+        decimal_to_extended(false, parts.integer_digits, parts.fraction_digits, 0);
+    return {partial.value, RealStatus::invalid};
+  }
+  const auto fraction_count = static_cast<std::int64_t>(parts.fraction_digits.size());
+  return decimal_to_extended(parts.negative, parts.integer_digits, parts.fraction_digits,
+                             parts.exponent - fraction_count);
+}
 
 }  // namespace console

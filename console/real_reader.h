@@ -12,12 +12,19 @@
 //   - a token with no non-zero digit is zero with the token's sign;
 //   - 5120 or more gives infinity with the token's sign;
 //   - -5120 or less gives zero with the token's sign;
-//   - otherwise a value beyond the largest extended real is `overflow`, and one
-//     below the smallest normal value becomes a denormal or zero.
+//   - otherwise a value that rounds beyond the largest extended real (about
+//     1.18973e4932) is `overflow`, with infinity of the token's sign as its
+//     value, and one below the smallest normal value (2^-16382) becomes a
+//     correctly rounded denormal or zero of the token's sign.
+// So "0e6000" is 0, "1e5120" is infinity, "1e5119" is overflow, "-1e-5000" is -0.
 //
 // An invalid token still yields a value: the whole number formed by the
 // mantissa digits met before the offending character, with no sign, point or
-// exponent applied ("1.5x" gives 15), rounded to the nearest extended value.
+// exponent applied ("1.5x" gives 15, "1e5x" gives 1, "-" gives 0), rounded to
+// the nearest extended value.
+//
+// The token is expected to hold 1 to 64 bytes, as the number reading forms
+// it; a longer one is invalid with value 0. Nothing is allocated.
 //
 // Example: read_real("1e3") == {1000.0L, RealStatus::ok}
 

@@ -1,0 +1,632 @@
+#include "real_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bignum.h"
+#include "extended.h"
+
+namespace {
+
+using console::Bignum;
+using console::Extended;
+using console::RealStatus;
+using console::Uint128;
+
+constexpr bool is_x87_extended = std::numeric_limits<long double>::digits == 64;
+
+constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
+constexpr int min_lsb_exponent = Extended::denormal_scale;  // -16445
+
+long double from_parts(bool negative, std::uint16_t biased_exponent, std::uint64_t significand) {
+  Extended parts;
+  parts.negative = negative;
+  parts.biased_exponent = biased_exponent;
+  parts.significand = significand;
+  return parts.to_long_double();
+}
+
+const long double infinity = std::numeric_limits<long double>::infinity();
+const long double largest = std::numeric_limits<long double>::max();
+const long double smallest_normal = std::numeric_limits<long double>::min();
+const long double smallest_denormal = std::numeric_limits<long double>::denorm_min();
+const long double largest_denormal = from_parts(false, 0, top_bit - 1);
+
+std::string describe(long double value) {
+  const Extended parts = Extended::from(value);
+  char text[96];
+  std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx (%.21Lg)", parts.negative ? "-" : "+",
+                static_cast<unsigned>(parts.biased_exponent),
+                static_cast<unsigned long long>(parts.significand), value);
+  return text;
+}
+
+// The one checker: the token reads to exactly these 80 bits and this status.
+struct Row {
+  const char* token;
+  long double value;
+  RealStatus status;
+};
+
+void expect_rows(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    const console::RealReading reading = console::read_real(row.token);
+    const Extended got = Extended::from(reading.value);
+    const Extended want = Extended::from(row.value);
+    EXPECT_TRUE(got.negative == want.negative && got.biased_exponent == want.biased_exponent &&
+                got.significand == want.significand)
+        << "token \"" << row.token << "\": got " << describe(reading.value) << ", want "
+        << describe(row.value);
+    EXPECT_EQ(reading.status, row.status) << "token \"" << row.token << "\"";
+  }
+}
+
+constexpr RealStatus ok = RealStatus::ok;
+constexpr RealStatus invalid = RealStatus::invalid;
+constexpr RealStatus overflow = RealStatus::overflow;
+
+TEST(RealReaderSyntax, AcceptedShapes) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  expect_rows({
+      {"1e3", 1000.0L, ok},
+      {"1E3", 1000.0L, ok},
+      {"1e+3", 1000.0L, ok},
+      {"1e-3", 0.001L, ok},
+      {"5.", 5.0L, ok},
+      {".5", 0.5L, ok},
+      {"1.e2", 100.0L, ok},
+      {".5e1", 5.0L, ok},
+      {"-.5E-1", -0.05L, ok},
+      {"+5", 5.0L, ok},
+      {"-5", -5.0L, ok},
+      {"00012.50", 12.5L, ok},
+      {"0.1", 0.1L, ok},
+      {"-2.5e-1", -0.25L, ok},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0L, ok},
+      {"3.14159265358979323846264338327950288419716939937510582097494459",
+       3.14159265358979323846264338327950288419716939937510582097494459L, ok},
+      {"1e0000000000000000000000000000000000000000000000000000000000003", 1000.0L, ok},
+      // Mantissas without digits read as zero with the token's sign.
+      {".", 0.0L, ok},
+      {"-.", -0.0L, ok},
+      {"+.", 0.0L, ok},
+      {"e5", 0.0L, ok},
+      {"+e3", 0.0L, ok},
+      {"-e3", -0.0L, ok},
+      {".e-7", 0.0L, ok},
+      {"0", 0.0L, ok},
+      {"-0", -0.0L, ok},
+      {"-0.000", -0.0L, ok},
+  });
+}
+
+// A rejected token still yields the whole number formed by the mantissa digits
+// met before the offending character: no sign, point or exponent applied.
+TEST(RealReaderSyntax, RejectedShapesKeepTheirLeadingDigits) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  expect_rows({
+      {"+", 0.0L, invalid},
+      {"-", 0.0L, invalid},
+      {"e", 0.0L, invalid},
+      {"1e", 1.0L, invalid},
+      {"1e+", 1.0L, invalid},
+      {"1e-", 1.0L, invalid},
+      {"1.5e", 15.0L, invalid},
+      {"1.5x", 15.0L, invalid},
+      {"-12.34e5x", 1234.0L, invalid},
+      {"-7x", 7.0L, invalid},
+      {"-.5x", 5.0L, invalid},
+      {".x", 0.0L, invalid},
+      {"1e5x", 1.0L, invalid},
+      {"1e5e5", 1.0L, invalid},
+      {"1e5.5", 1.0L, invalid},
+      {"1,5", 1.0L, invalid},
+      {"1..5", 1.0L, invalid},
+      {"1.5.2", 15.0L, invalid},
+      {"++1", 0.0L, invalid},
+      {"1+", 1.0L, invalid},
+      {"x", 0.0L, invalid},
+      {"0x10", 0.0L, invalid},
+      {"$10", 0.0L, invalid},
+      {"inf", 0.0L, invalid},
+      {"-inf", 0.0L, invalid},
+      {"nan", 0.0L, invalid},
+      {"\xB5", 0.0L, invalid},
+      {"12\xC0", 12.0L, invalid},
+      {"1\xFF" "5", 1.0L, invalid},
+      {"12345678901234567890x", 12345678901234567890.0L, invalid},
+      // The whole number is rounded to the nearest extended value, ties to even:
+      // 2^64 + 1 lies halfway between 2^64 and 2^64 + 2; 2^65 + 3 rounds up.
+      {"18446744073709551617x", 18446744073709551616.0L, invalid},
+      {"36893488147419103235x", 36893488147419103236.0L, invalid},
+      {"123456789012345678901234567890123456789012345678901234567890123x",
+       123456789012345678901234567890123456789012345678901234567890123.0L, invalid},
+      // Never formed by the number reading: nothing, and more than 64 bytes.
+      {"", 0.0L, invalid},
+      {"11111111111111111111111111111111111111111111111111111111111111111", 0.0L, invalid},
+  });
+}
+
+// The adjusted exponent is the written one minus the digits after the point;
+// its bounds decide before any arithmetic, except that a token without a
+// non-zero digit is always zero.
+TEST(RealReaderExponent, BoundsOnTheAdjustedExponent) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  expect_rows({
+      {"1e5120", infinity, ok},
+      {"-1e5120", -infinity, ok},
+      {"0.1e5121", infinity, ok},
+      {"0.001e5123", infinity, ok},
+      {"-1e+000000000000000000000000000000000000000000000000000000005120", -infinity, ok},
+      {"9e99999999999999999999999999999999999999999999999999999999999999", infinity, ok},
+      // Just inside: the value is computed, and it is far too large.
+      {"1e5119", infinity, overflow},
+      {"-1e5119", -infinity, overflow},
+      {"0.001e5122", infinity, overflow},
+      {"1000e5117", infinity, overflow},
+      {"1e-5120", 0.0L, ok},
+      {"-1e-5120", -0.0L, ok},
+      {"5e-5120", 0.0L, ok},
+      {"1000e-5122", 0.0L, ok},
+      {"-9e-999999999999999999999999999999999999999999999999999999999999", -0.0L, ok},
+      {"1e-5119", 0.0L, ok},
+      {"-1e-5119", -0.0L, ok},
+      {"9999999999999999999999999999999999999999999999999999999999e-5119", 0.0L, ok},
+      {"9999999999999999999999999999999999999999999999999999999999e5060", infinity, overflow},
+      // No non-zero digit: zero with the token's sign, whatever the exponent.
+      {"0e5120", 0.0L, ok},
+      {"-0e5120", -0.0L, ok},
+      {"e6000", 0.0L, ok},
+      {"-e6000", -0.0L, ok},
+      {"0.000e99999999999999999999999999999999999999999999999999999999", 0.0L, ok},
+      {"000e-99999999999999999999999999999999999999999999999999999999", 0.0L, ok},
+  });
+}
+
+// Tokens around the largest extended value (2^64 - 1) * 2^16320 and the point
+// halfway to 2^16384, above which a value rounds beyond the format. The long
+// mantissas are that halfway point cut to 57 or 58 digits, and one unit above.
+TEST(RealReaderOverflow, LargestValueAndTheHalfwayPoint) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  expect_rows({
+      {"1.18973149535723176502e4932", largest, ok},
+      {"-1.18973149535723176502e4932", -largest, ok},
+      {"1.18973149535723176505e4932", largest, ok},
+      {"11897314953572317650535115898294886679662540046955672189564e4874", largest, ok},
+      {"11897314953572317650535115898294886679662540046955672189565e4874", infinity, overflow},
+      {"-118973149535723176505351158982948866796625400469556721896e4876", -infinity, overflow},
+      {"1.18973149535723176506e4932", infinity, overflow},
+      {"1.2e4932", infinity, overflow},
+      {"1e4932", 1e4932L, ok},
+      {"1e4933", infinity, overflow},
+  });
+}
+
+// Below 2^-16382 the values are denormals with a fixed last bit of 2^-16445;
+// they are rounded once at that bit, and what lies at or below half of it is
+// zero. Long mantissas are halfway points cut to 57 or 58 digits, and one
+// unit above.
+TEST(RealReaderSubnormal, RoundingAtTheLastDenormalBit) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  const long double two_denormals = from_parts(false, 0, 2);
+  const long double three_denormals = from_parts(false, 0, 3);
+  expect_rows({
+      {"3.64519953188247460252e-4951", smallest_denormal, ok},
+      {"-3.64519953188247460252e-4951", -smallest_denormal, ok},
+      {"3.36210314311209350626e-4932", smallest_normal, ok},
+      // Half of the smallest denormal, 2^-16446.
+      {"1822599765941237301264202966809709908199525407846781671860e-5008", 0.0L, ok},
+      {"-182259976594123730126420296680970990819952540784678167186e-5007", -0.0L, ok},
+      {"1822599765941237301264202966809709908199525407846781671861e-5008", smallest_denormal, ok},
+      {"1.8e-4951", 0.0L, ok},
+      {"1.9e-4951", smallest_denormal, ok},
+      {"1e-4960", 0.0L, ok},
+      {"-1e-4960", -0.0L, ok},
+      // 1.5 and 2.5 times the smallest denormal.
+      {"5467799297823711903792608900429129724598576223540345015581e-5008", smallest_denormal, ok},
+      {"5467799297823711903792608900429129724598576223540345015582e-5008", two_denormals, ok},
+      {"9112998829706186506321014834048549540997627039233908359302e-5008", two_denormals, ok},
+      {"9112998829706186506321014834048549540997627039233908359303e-5008", three_denormals, ok},
+      {"5.4e-4951", smallest_denormal, ok},
+      {"5.5e-4951", two_denormals, ok},
+      // Halfway between the largest denormal and the smallest normal value.
+      {"3362103143112093506080417840727628872471659048165500249288e-4989", largest_denormal, ok},
+      {"3362103143112093506080417840727628872471659048165500249289e-4989", smallest_normal, ok},
+  });
+}
+
+// Exact halfway cases that fit a token go to the even significand.
+TEST(RealReaderRounding, ExactTiesGoToEven) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  expect_rows({
+      {"18446744073709551617", 18446744073709551616.0L, ok},
+      {"18446744073709551619", 18446744073709551620.0L, ok},
+      {"-18446744073709551619", -18446744073709551620.0L, ok},
+      {"9223372036854775808.5", 9223372036854775808.0L, ok},
+      {"9223372036854775809.5", 9223372036854775810.0L, ok},
+      {"0.92233720368547758085e19", 9223372036854775808.0L, ok},
+      {"92233720368547758095e-1", 9223372036854775810.0L, ok},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Exact oracle for generated tokens.
+
+// A token together with what it means, kept by the generator that wrote it.
+struct DecimalCase {
+  std::string token;
+  bool negative = false;
+  std::string digits;         // every mantissa digit, in order
+  std::int64_t adjusted = 0;  // written exponent minus the digits after the point
+};
+
+// value = digits * 10^adjusted, checked against the reading straight from the
+// definition: neighbours of the result, the midpoints between them, and a
+// comparison of the exact value with those midpoints.
+class Oracle {
+ public:
+  explicit Oracle(const DecimalCase& c) : case_(c) {
+    for (const char ch : c.digits) {
+      mantissa_.multiply_small(10);
+      mantissa_.add_small(static_cast<std::uint32_t>(ch - '0'));
+    }
+  }
+
+  void check(const console::RealReading& reading) const {
+    const Extended got = Extended::from(reading.value);
+    const std::string where = "token \"" + case_.token + "\" read " + describe(reading.value);
+    EXPECT_EQ(got.negative, case_.negative) << where;
+
+    if (mantissa_.is_zero() || case_.adjusted <= -5120) {
+      EXPECT_EQ(reading.status, RealStatus::ok) << where;
+      EXPECT_TRUE(got.biased_exponent == 0 && got.significand == 0) << where << ", want zero";
+      return;
+    }
+    if (case_.adjusted >= 5120) {
+      EXPECT_EQ(reading.status, RealStatus::ok) << where;
+      EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
+      return;
+    }
+    const int q = static_cast<int>(case_.adjusted);
+    if (beyond_largest(q)) {
+      EXPECT_EQ(reading.status, RealStatus::overflow) << where;
+      return;
+    }
+    ASSERT_EQ(reading.status, RealStatus::ok) << where;
+    ASSERT_NE(got.biased_exponent, Extended::max_biased_exponent) << where;
+    // Canonical encoding: the integer bit is set exactly for normal values.
+    ASSERT_EQ((got.significand & top_bit) != 0, got.biased_exponent != 0) << where;
+
+    const std::uint64_t significand = got.significand;
+    const int lsb = got.biased_exponent == 0 ? min_lsb_exponent
+                                             : got.biased_exponent - Extended::exponent_bias - 63;
+    // The value in quarter units of the result's last bit, and whether exact.
+    bool exact = false;
+    const Uint128 quarters = value_in_units_of(q, lsb - 2, exact);
+    const Uint128 upper = (Uint128{significand} << 2) + 2;
+    const bool at_binade_start = significand == top_bit && got.biased_exponent > 1;
+    const bool even = (significand & 1U) == 0;
+
+    EXPECT_TRUE(quarters < upper || (quarters == upper && exact && even))
+        << where << ": the value lies above the midpoint to the next value";
+    if (significand != 0) {
+      const Uint128 lower = (Uint128{significand} << 2) - (at_binade_start ? 1 : 2);
+      EXPECT_TRUE(quarters > lower || (quarters == lower && (!exact || even)))
+          << where << ": the value lies below the midpoint to the previous value";
+    }
+    if (exact && (quarters & 3U) == 2) ++ties_met;
+  }
+
+  static inline int ties_met = 0;
+
+ private:
+  // value >= (2^65 - 1) * 2^16319, the midpoint between the largest value
+  // and 2^16384; a value below 10^64 (q < 0) never gets there.
+  bool beyond_largest(int q) const {
+    if (q < 0) return false;
+    Bignum value = mantissa_;
+    value.multiply_pow10(q);
+    Bignum threshold(~std::uint64_t{0});
+    threshold.shift_left(1);
+    threshold.add_small(1);
+    threshold.shift_left(16319);
+    return compare(value, threshold) >= 0;
+  }
+
+  // floor(digits * 10^q / 2^unit), with `exact` telling whether nothing is left.
+  Uint128 value_in_units_of(int q, int unit, bool& exact) const {
+    // A result far from the value could make the numbers below outgrow Bignum
+    // or the quotient outgrow 127 bits: weigh them first.
+    constexpr double log2_of_10 = 3.3219280948873623;
+    const double dividend_bits =
+        mantissa_.bit_length() + std::max(q, 0) * log2_of_10 + std::max(-unit, 0);
+    const double divisor_bits = std::max(-q, 0) * log2_of_10 + std::max(unit, 0);
+    if (dividend_bits > 18000 || divisor_bits > 18000 || dividend_bits - divisor_bits > 100) {
+      ADD_FAILURE() << "token \"" << case_.token << "\": the result is far from the value";
+      return 0;
+    }
+    Bignum dividend = mantissa_;
+    Bignum divisor(1);
+    if (q >= 0) dividend.multiply_pow10(q);
+    if (q < 0) divisor.multiply_pow10(-q);
+    if (unit < 0) dividend.shift_left(-unit);
+    if (unit > 0) divisor.shift_left(unit);
+    const Uint128 quotient = divide_small_quotient(dividend, divisor);
+    exact = dividend.is_zero();
+    return quotient;
+  }
+
+  const DecimalCase& case_;
+  Bignum mantissa_;
+};
+
+// A second, unrelated opinion: the C library's own reader, for tokens in its
+// syntax (at least one mantissa digit). It knows no special exponent bounds,
+// but where the bounds apply it reaches the same infinity or zero.
+void cross_check_with_strtold(const DecimalCase& c, const console::RealReading& reading) {
+  if (c.digits.empty()) return;
+  errno = 0;
+  char* end = nullptr;
+  const long double theirs = std::strtold(c.token.c_str(), &end);
+  ASSERT_EQ(end, c.token.c_str() + c.token.size()) << c.token;
+  if (reading.status == RealStatus::overflow) {
+    EXPECT_TRUE(std::isinf(theirs)) << c.token;
+    return;
+  }
+  const Extended mine = Extended::from(reading.value);
+  const Extended other = Extended::from(theirs);
+  EXPECT_TRUE(mine.negative == other.negative && mine.biased_exponent == other.biased_exponent &&
+              mine.significand == other.significand)
+      << "token \"" << c.token << "\": read " << describe(reading.value) << ", strtold "
+      << describe(theirs);
+}
+
+void expect_correctly_rounded(const DecimalCase& c) {
+  ASSERT_LE(c.token.size(), 64U) << c.token;
+  const console::RealReading reading = console::read_real(c.token);
+  Oracle(c).check(reading);
+  cross_check_with_strtold(c, reading);
+}
+
+// Assembles a token from its parts and records what it means.
+DecimalCase make_case(std::string_view sign, std::string_view digits, std::size_t point,
+                      bool has_point, std::string_view marker, std::int64_t written_exponent,
+                      int exponent_zeros, bool plus_in_exponent) {
+  DecimalCase c;
+  c.negative = sign == "-";
+  c.digits = digits;
+  c.token = sign;
+  if (has_point) {
+    c.token += digits.substr(0, point);
+    c.token += '.';
+    c.token += digits.substr(point);
+  } else {
+    c.token += digits;
+  }
+  const std::int64_t fraction_count =
+      has_point ? static_cast<std::int64_t>(digits.size() - point) : 0;
+  c.adjusted = written_exponent - fraction_count;
+  if (!marker.empty()) {
+    c.token += marker;
+    if (written_exponent < 0) {
+      c.token += '-';
+    } else if (plus_in_exponent) {
+      c.token += '+';
+    }
+    c.token += std::string(static_cast<std::size_t>(exponent_zeros), '0');
+    c.token += std::to_string(written_exponent < 0 ? -written_exponent : written_exponent);
+  }
+  return c;
+}
+
+// Random digit strings of 1 to 64 digits, with or without a point, sign and
+// exponent, whose decimal magnitude lands across the whole range: ordinary
+// numbers, the denormals, both ends of the format and beyond them.
+DecimalCase random_case(std::mt19937_64& rng) {
+  const auto pick = [&rng](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(rng);
+  };
+  for (;;) {
+    const std::string_view signs[] = {"", "+", "-"};
+    const std::string_view sign = signs[pick(0, 2)];
+    const std::size_t count = static_cast<std::size_t>(pick(0, 1) == 0 ? pick(1, 19) : pick(20, 64));
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i) digits += static_cast<char>('0' + pick(0, 9));
+    if (pick(0, 9) == 0) digits[0] = '0';
+    if (pick(0, 9) == 0) digits.back() = '0';
+
+    std::int64_t magnitude = 0;  // about digits + adjusted exponent
+    switch (pick(0, 9)) {
+      case 0: magnitude = pick(-4960, -4925); break;  // denormals and zero
+      case 1: magnitude = pick(4925, 4940); break;    // around the largest value
+      case 2: magnitude = pick(-5400, 5400); break;   // also past the bounds
+      case 3:
+      case 4: magnitude = pick(-30, 40); break;       // everyday numbers
+      default: magnitude = pick(-4960, 4940); break;
+    }
+    const bool has_point = pick(0, 2) != 0;
+    const std::size_t point = static_cast<std::size_t>(pick(0, static_cast<std::int64_t>(count)));
+    const std::int64_t fraction_count = has_point ? static_cast<std::int64_t>(count - point) : 0;
+    const std::int64_t written = magnitude - static_cast<std::int64_t>(count) + fraction_count;
+    const bool no_exponent = written == 0 && pick(0, 1) == 0;
+    const DecimalCase c =
+        make_case(sign, digits, point, has_point, no_exponent ? "" : (pick(0, 1) ? "e" : "E"),
+                  written, pick(0, 4) == 0 ? static_cast<int>(pick(1, 3)) : 0, pick(0, 1) == 0);
+    if (c.token.size() <= 64) return c;
+  }
+}
+
+TEST(RealReaderRounding, RandomDigitStringsAgreeWithExactArithmetic) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  std::mt19937_64 rng(20240611);
+  for (int i = 0; i < 3000; ++i) {
+    expect_correctly_rounded(random_case(rng));
+    if (HasFailure()) return;
+  }
+}
+
+// Exact decimal arithmetic for building tokens near midpoints: base 10^9
+// limbs, least significant first. Independent of Bignum on purpose.
+class DecimalDigits {
+ public:
+  explicit DecimalDigits(Uint128 value) {
+    do {
+      limbs_.push_back(static_cast<std::uint32_t>(value % limb_base));
+      value /= limb_base;
+    } while (value != 0);
+  }
+
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product % limb_base);
+      carry = product / limb_base;
+    }
+    while (carry != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry % limb_base));
+      carry /= limb_base;
+    }
+  }
+
+  // Multiplies by base^count, in steps of base^step (which must fit 32 bits).
+  void multiply_power(std::uint32_t base, int count, int step) {
+    std::uint32_t step_factor = 1;
+    for (int i = 0; i < step; ++i) step_factor *= base;
+    for (; count >= step; count -= step) multiply(step_factor);
+    for (; count > 0; --count) multiply(base);
+  }
+
+  std::string text() const {
+    std::string result = std::to_string(limbs_.back());
+    for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+      const std::string part = std::to_string(limbs_[i]);
+      result += std::string(9 - part.size(), '0') + part;
+    }
+    return result;
+  }
+
+ private:
+  static constexpr std::uint32_t limb_base = 1'000'000'000U;
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The midpoint (2 * significand + 1) * 2^(lsb - 1) as digits * 10^exponent.
+struct ExactDecimal {
+  std::string digits;
+  std::int64_t exponent;
+};
+
+ExactDecimal midpoint_decimal(std::uint64_t significand, int lsb) {
+  DecimalDigits number((Uint128{significand} << 1) + 1);
+  std::int64_t exponent = 0;
+  if (lsb - 1 >= 0) {
+    number.multiply_power(2, lsb - 1, 29);
+  } else {
+    // 2^-j = 5^j / 10^j.
+    number.multiply_power(5, 1 - lsb, 13);
+    exponent = lsb - 1;
+  }
+  std::string digits = number.text();
+  while (digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  return {digits, exponent};
+}
+
+std::string add_one(std::string digits) {
+  std::size_t at = digits.size();
+  while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+  if (at == 0) return "1" + digits;
+  ++digits[at - 1];
+  return digits;
+}
+
+// Requires digits > 0; the result keeps its length ("1230" gives "1229").
+std::string subtract_one(std::string digits) {
+  std::size_t at = digits.size();
+  while (digits[at - 1] == '0') digits[--at] = '9';
+  --digits[at - 1];
+  return digits;
+}
+
+// Tokens just below, just above and (when it fits) exactly at midpoints
+// between neighbouring extended values, across the normal range, among the
+// denormals, at the top of the format and where exact ties fit a token.
+TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  std::mt19937_64 rng(77031);
+  const auto pick = [&rng](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(rng);
+  };
+  Oracle::ties_met = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::uint64_t significand = rng() | top_bit;
+    int lsb = 0;
+    switch (i % 8) {
+      case 0:  // a denormal of any width
+        significand = rng() >> pick(1, 63);
+        lsb = min_lsb_exponent;
+        break;
+      case 1:  // the top of the format, or just below it
+        significand = ~std::uint64_t{0} - static_cast<std::uint64_t>(pick(0, 3));
+        lsb = 16320;
+        break;
+      case 2:
+      case 3:  // small magnitudes, where exact ties fit in 64 characters
+        lsb = static_cast<int>(pick(-50, 120));
+        break;
+      default:
+        lsb = static_cast<int>(pick(min_lsb_exponent, 16320));
+        break;
+    }
+    const ExactDecimal midpoint = midpoint_decimal(significand, lsb);
+    const bool negative = pick(0, 1) == 0;
+    const std::string sign = negative ? "-" : "";
+
+    // Keep as many leading digits as the token allows (sometimes fewer).
+    const auto token_for = [&](const std::string& digits, std::int64_t exponent) {
+      DecimalCase c;
+      c.negative = negative;
+      c.digits = digits;
+      c.adjusted = exponent;
+      c.token = sign + digits + "e" + std::to_string(exponent);
+      return c;
+    };
+    std::size_t keep = 64 - sign.size() - 1 - std::to_string(midpoint.exponent).size() - 3;
+    if (pick(0, 2) == 0) keep = static_cast<std::size_t>(pick(20, static_cast<std::int64_t>(keep)));
+    if (midpoint.digits.size() <= keep) {
+      // The midpoint itself, and one unit of a further digit on either side.
+      const std::string below = subtract_one(midpoint.digits + "0");
+      const std::string above = midpoint.digits + "1";
+      expect_correctly_rounded(token_for(midpoint.digits, midpoint.exponent));
+      for (const std::string& near : {below, above}) {
+        const DecimalCase c = token_for(near, midpoint.exponent - 1);
+        if (c.token.size() <= 64) expect_correctly_rounded(c);
+      }
+    } else {
+      // The midpoint cut to `keep` digits lies just below it; one unit more, just above.
+      const std::int64_t dropped = static_cast<std::int64_t>(midpoint.digits.size() - keep);
+      const std::string truncated = midpoint.digits.substr(0, keep);
+      expect_correctly_rounded(token_for(truncated, midpoint.exponent + dropped));
+      expect_correctly_rounded(token_for(add_one(truncated), midpoint.exponent + dropped));
+    }
+    if (HasFailure()) return;
+  }
+  // The small magnitudes must really have produced exact ties.
+  EXPECT_GT(Oracle::ties_met, 20);
+}
+
+}  // namespace
