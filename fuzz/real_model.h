@@ -1,0 +1,44 @@
+#pragma once
+
+// An independent model of the real token, for the fuzz oracles: its syntax,
+// its exact decimal value, and whether an 80-bit result is that value rounded
+// to nearest, ties to even (checked with exact arithmetic, exact_number.h).
+//
+// Example: model_real("-1.5e3") gives valid, negative, digits "15", adjusted exponent 2.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exact_number.h"
+
+namespace fuzz {
+
+struct RealModel {
+  bool valid = false;
+  bool negative = false;
+  std::string digits;              // every mantissa digit, in order, point removed
+  std::int64_t adjusted_exponent = 0;  // written exponent minus digits after the point
+  // For an invalid token: the mantissa digits met before the offending character.
+  std::string partial_digits;
+
+  bool has_nonzero_digit() const { return digits.find_first_not_of('0') != std::string::npos; }
+};
+
+RealModel model_real(std::string_view token);
+
+// The bits of an 80-bit value (the sign left out).
+struct ExtendedBits {
+  std::uint16_t biased_exponent;
+  std::uint64_t significand;
+};
+
+// True when `bits` is the canonical 80-bit encoding of `exact` (>= 0) rounded to
+// nearest, ties to even, denormals included; false too when `exact` rounds
+// beyond the largest finite value.
+bool is_nearest(const Scaled& exact, ExtendedBits bits);
+
+// True when `exact` (>= 0) rounds to nearest beyond the largest finite value.
+bool overflows(const Scaled& exact);
+
+}  // namespace fuzz
