@@ -50,13 +50,24 @@ std::string_view Input::next_token(std::size_t max_length) noexcept {
     if (!is_separator(byte)) break;
     ++position_;
   }
-  // The token is copied because it may straddle refills, which reuse the buffer.
-  // The loop stops before a refill once the limit is reached, so an overlong run
-  // leaves its rest in the buffer (or in the source) for the next token.
+  // Usually the whole token lies in the buffer and is handed out in place.
+  const std::size_t start = position_;
+  const std::size_t stop = std::min(end_, start + limit);
+  std::size_t scan = start;
+  while (scan < stop && !is_separator(buffer_[scan])) ++scan;
+  if (scan < end_ || scan - start == limit) {
+    if (scan < end_ && buffer_[scan] == end_of_input_mark) at_end_ = true;
+    position_ = scan;
+    return {buffer_.data() + start, scan - start};
+  }
+  // Otherwise it runs on into the next refill, which reuses the buffer, so it
+  // is copied. The loop stops before a refill once the limit is reached, so an
+  // overlong run leaves its rest in the buffer (or in the source) for the next
+  // token.
   std::size_t length = 0;
   while (length < limit && fill()) {
-    const std::size_t stop = std::min(end_, position_ + (limit - length));
-    while (position_ < stop) {
+    const std::size_t until = std::min(end_, position_ + (limit - length));
+    while (position_ < until) {
       const char byte = buffer_[position_];
       if (byte == end_of_input_mark) {
         at_end_ = true;
@@ -85,12 +96,6 @@ void Input::discard_line() noexcept {
       if (byte == line_feed) return;
     }
   }
-}
-
-int Input::take_error() noexcept {
-  const int error = error_;
-  error_ = 0;
-  return error;
 }
 
 }  // namespace console

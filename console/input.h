@@ -38,7 +38,11 @@ class Input {
   void discard_line() noexcept;
 
   // The error number of the last failed refill since the previous call, or 0.
-  int take_error() noexcept;
+  int take_error() noexcept {
+    const int error = error_;
+    error_ = 0;
+    return error;
+  }
 
  private:
   // Makes at least one byte available; false at the end of input.

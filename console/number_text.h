@@ -10,7 +10,7 @@ namespace console {
 
 struct NumberText {
   static constexpr std::size_t capacity = 128;
-  std::array<char, capacity> bytes{};
+  std::array<char, capacity> bytes;  // only the first `length` are meaningful
   std::size_t length = 0;
 
   std::string_view view() const noexcept { return {bytes.data(), length}; }

@@ -53,12 +53,6 @@ void Output::flush() noexcept {
   used_ = 0;
 }
 
-int Output::take_error() noexcept {
-  const int error = error_;
-  error_ = 0;
-  return error;
-}
-
 // A failed write drops what it could not write: keeping it would either grow
 // without bound or retry the failing sink forever. A short write with no error
 // is continued as long as the sink takes bytes.

@@ -33,7 +33,11 @@ class Output {
   void flush() noexcept;
 
   // The error number of the last failed write since the previous call, or 0.
-  int take_error() noexcept;
+  int take_error() noexcept {
+    const int error = error_;
+    error_ = 0;
+    return error;
+  }
 
  private:
   // Opens the sink at the first use; false (and the error kept) when it is unusable.
