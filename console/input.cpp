@@ -1,6 +1,9 @@
 #include "input.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -14,6 +17,39 @@ bool is_separator(char byte) noexcept {
   return static_cast<unsigned char>(byte) <= last_separator;
 }
 
+// The scans look at eight buffered bytes at a time. Each byte of a word gets a
+// flag (its high bit) by the tests below; the tests can set stray flags only
+// above a byte that is truly flagged (borrows and carries run upwards), so the
+// lowest flag is always right, and that is the only one used.
+static_assert(std::endian::native == std::endian::little, "the word scans take byte 0 as lowest");
+constexpr std::size_t word_size = 8;
+constexpr std::uint64_t every_byte = 0x0101010101010101U;
+constexpr std::uint64_t high_bits = 0x8080808080808080U;
+
+std::uint64_t load_word(const char* bytes) noexcept {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, word_size);
+  return word;
+}
+
+// Flags the separators, bytes 0..32: b - 33 borrows exactly when b < 33, and
+// ~b keeps bytes above 127 out.
+std::uint64_t separator_flags(std::uint64_t word) noexcept {
+  return (word - every_byte * (last_separator + 1)) & ~word & high_bits;
+}
+
+// Flags what ends a run of separators: a byte above 32 (b + 95 reaches 128, or
+// b has its high bit already) or the Ctrl+Z mark (b ^ 26 is zero).
+std::uint64_t separator_end_flags(std::uint64_t word) noexcept {
+  const std::uint64_t above = ((word + every_byte * (127 - last_separator)) | word) & high_bits;
+  const std::uint64_t mark = word ^ (every_byte * 26U);
+  return above | ((mark - every_byte) & ~mark & high_bits);
+}
+
+std::size_t first_flagged(std::uint64_t flags) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+}
+
 }  // namespace
 
 // One refill is one read of at most a buffer's worth of bytes, and it happens
@@ -24,7 +60,7 @@ bool Input::fill() noexcept {
   if (position_ < end_) return true;
   position_ = 0;
   end_ = 0;
-  const IoResult got = source_.read(buffer_.data(), buffer_.size());
+  const IoResult got = source_.read(buffer_.data(), buffer_size);
   if (got.error != 0) error_ = got.error;
   if (got.count == 0) {
     // No bytes and no error: the input is over for good. A failure ends only
@@ -32,7 +68,7 @@ bool Input::fill() noexcept {
     if (got.error == 0) at_end_ = true;
     return false;
   }
-  end_ = std::min(got.count, buffer_.size());
+  end_ = std::min(got.count, buffer_size);
   return true;
 }
 
@@ -42,19 +78,35 @@ std::string_view Input::next_token(std::size_t max_length) noexcept {
   const std::size_t limit = std::min(max_length, token_.size());
   for (;;) {
     if (!fill()) return {};
-    const char byte = buffer_[position_];
-    if (byte == end_of_input_mark) {
-      at_end_ = true;
-      return {};
+    while (position_ < end_) {
+      const std::uint64_t flags = separator_end_flags(load_word(buffer_.data() + position_));
+      if (flags != 0) {
+        position_ += first_flagged(flags);
+        break;
+      }
+      position_ += word_size;
     }
-    if (!is_separator(byte)) break;
-    ++position_;
+    if (position_ >= end_) {
+      position_ = end_;  // flags beyond the buffered bytes do not count
+      continue;
+    }
+    if (buffer_[position_] != end_of_input_mark) break;
+    at_end_ = true;
+    return {};
   }
   // Usually the whole token lies in the buffer and is handed out in place.
   const std::size_t start = position_;
   const std::size_t stop = std::min(end_, start + limit);
   std::size_t scan = start;
-  while (scan < stop && !is_separator(buffer_[scan])) ++scan;
+  while (scan < stop) {
+    const std::uint64_t flags = separator_flags(load_word(buffer_.data() + scan));
+    if (flags != 0) {
+      scan += first_flagged(flags);
+      break;
+    }
+    scan += word_size;
+  }
+  scan = std::min(scan, stop);
   if (scan < end_ || scan - start == limit) {
     if (scan < end_ && buffer_[scan] == end_of_input_mark) at_end_ = true;
     position_ = scan;

@@ -49,7 +49,8 @@ class Input {
   bool fill() noexcept;
 
   ByteSource& source_;
-  std::array<char, buffer_size> buffer_{};
+  // Eight bytes of slack let the scans load a whole word at any buffered byte.
+  std::array<char, buffer_size + 8> buffer_{};
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;

@@ -17,8 +17,6 @@ constexpr int bits_per_hex_digit = 4;
 
 constexpr IntegerReading invalid{0, false};
 
-int decimal_digit(char ch) noexcept { return ch >= '0' && ch <= '9' ? ch - '0' : -1; }
-
 int hex_digit(char ch) noexcept {
   if (ch >= '0' && ch <= '9') return ch - '0';
   if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
@@ -58,20 +56,26 @@ IntegerReading read_hex(std::string_view digits, bool negative, IntegerType type
   return {static_cast<std::int64_t>(pattern), true};
 }
 
-// The magnitude is kept unsigned and checked before each step, so it never
-// wraps: magnitude * 10 + digit <= limit exactly when
-// magnitude <= (limit - digit) / 10, and limit is at most 2^63.
+// Leading zeros are passed over; then up to 19 digits are gathered without any
+// check, since every 19-digit number is below 10^19 < 2^64, and the magnitude
+// is compared with the limit once at the end. A 20th significant digit always
+// puts the magnitude beyond 2^63, the largest limit.
 IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType type) noexcept {
+  constexpr std::size_t max_significant_digits = 19;
   if (digits.empty()) return invalid;
-  const std::uint64_t limit = type.largest_positive + (negative ? 1 : 0);
-  std::uint64_t magnitude = 0;
-  for (const char ch : digits) {
-    const int digit = decimal_digit(ch);
-    if (digit < 0) return invalid;
-    const auto value = static_cast<std::uint64_t>(digit);
-    if (magnitude > (limit - value) / 10) return invalid;
-    magnitude = magnitude * 10 + value;
+  std::size_t first = 0;
+  while (first < digits.size() && digits[first] == '0') ++first;
+  if (digits.size() - first > max_significant_digits) {
+    return invalid;  // whether or not every byte is a digit
   }
+  std::uint64_t magnitude = 0;
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    const auto digit = static_cast<unsigned>(digits[i] - '0');
+    if (digit > 9) return invalid;
+    magnitude = magnitude * 10 + digit;
+  }
+  const std::uint64_t limit = type.largest_positive + (negative ? 1 : 0);
+  if (magnitude > limit) return invalid;
   // Unsigned negation and the conversion to a signed type are both modular,
   // which also gives the most negative value of each type.
   return {static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude), true};
