@@ -15,7 +15,8 @@ bool is_hex_digit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch
 
 // Where the outputs part and a little of each from there, for the report.
 std::string difference(std::string_view expected, std::string_view actual) {
-  const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  const auto mismatch =
+      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
   const auto at = static_cast<std::size_t>(mismatch.first - expected.begin());
   const std::size_t from = at > 40 ? at - 40 : 0;
   return "outputs part at byte " + std::to_string(at) + " (lengths " +
@@ -33,22 +34,25 @@ bool is_report(std::string_view err, const Report& report, std::string_view modu
                            std::string(module) + " at ";
   const std::string tail = ".\r\n" + std::string(report.message) + ".\r\n\r\n";
   if (err.size() != head.size() + address_digits + tail.size()) return false;
-  if (err.substr(0, head.size()) != head || err.substr(err.size() - tail.size()) != tail) return false;
+  if (err.substr(0, head.size()) != head || err.substr(err.size() - tail.size()) != tail)
+    return false;
   const std::string_view address = err.substr(head.size(), address_digits);
   return std::all_of(address.begin(), address.end(), is_hex_digit);
 }
 
 bool is_any_report(std::string_view err, std::string_view module) {
-  for (const Report* report : {&invalid_input, &overflow, &invalid_op, &range_error, &out_of_memory}) {
+  for (const Report* report :
+       {&invalid_input, &overflow, &invalid_op, &range_error, &out_of_memory}) {
     if (is_report(err, *report, module)) return true;
   }
   return false;
 }
 
-void check_run(const dialogue::RunResult& run, const ExpectedRun& expected,
-               std::string_view module, std::string_view input) {
-  expect(run.signal == 0, "the program was ended by signal " + std::to_string(run.signal) +
-                              " (14: it hung until the alarm)",
+void check_run(const dialogue::RunResult& run, const ExpectedRun& expected, std::string_view module,
+               std::string_view input) {
+  expect(run.signal == 0,
+         "the program was ended by signal " + std::to_string(run.signal) +
+             " (14: it hung until the alarm)",
          input);
   const int exit_code = expected.failure == nullptr ? 0 : 1;
   expect(run.exit_code == exit_code,
@@ -56,7 +60,8 @@ void check_run(const dialogue::RunResult& run, const ExpectedRun& expected,
              "; standard error: \"" + escaped(run.err) + "\"",
          input);
   if (expected.failure == nullptr) {
-    expect(run.err.empty(), "standard error after a normal end: \"" + escaped(run.err) + "\"", input);
+    expect(run.err.empty(), "standard error after a normal end: \"" + escaped(run.err) + "\"",
+           input);
   } else {
     expect(is_report(run.err, *expected.failure, module),
            "standard error \"" + escaped(run.err) + "\", expected the report of " +

@@ -37,8 +37,8 @@ struct ExpectedRun {
   const Report* failure = nullptr;  // null: a normal end
 };
 
-void check_run(const dialogue::RunResult& run, const ExpectedRun& expected,
-               std::string_view module, std::string_view input);
+void check_run(const dialogue::RunResult& run, const ExpectedRun& expected, std::string_view module,
+               std::string_view input);
 
 // A text with Russian letters as written: its CP866 copy; as a line, with CR LF.
 std::string converted(std::string_view windows_1251_text);

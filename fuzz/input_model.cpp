@@ -9,7 +9,8 @@ constexpr unsigned char last_separator = 32;
 bool is_separator(char ch) { return static_cast<unsigned char>(ch) <= last_separator; }
 }  // namespace
 
-InputModel::InputModel(std::string_view data) : data_(data.substr(0, data.find(end_of_input_mark))) {}
+InputModel::InputModel(std::string_view data)
+    : data_(data.substr(0, data.find(end_of_input_mark))) {}
 
 std::string_view InputModel::token(std::size_t max_length) {
   while (position_ < data_.size() && is_separator(data_[position_])) ++position_;

@@ -45,7 +45,8 @@ IntegerModel model_integer(std::string_view token, int bits) {
     for (const char ch : digits) pattern = pattern * 16 + static_cast<unsigned>(hex_value(ch));
     if (negative) pattern = (modulus - pattern) % modulus;
     // The pattern as a two's-complement number of `bits` bits.
-    const Int128 value = pattern >= modulus / 2 ? Int128(pattern) - Int128(modulus) : Int128(pattern);
+    const Int128 value =
+        pattern >= modulus / 2 ? Int128(pattern) - Int128(modulus) : Int128(pattern);
     return {true, static_cast<std::int64_t>(value)};
   }
 

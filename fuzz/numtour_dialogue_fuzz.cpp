@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "real_reader.h"
-#include "real_store.h"
-#include "real_writer.h"
 #include "dialogue_check.h"
 #include "input_model.h"
 #include "integer_model.h"
 #include "numtour/texts.h"
 #include "program_runner.h"
+#include "real_reader.h"
+#include "real_store.h"
+#include "real_writer.h"
 
 namespace {
 
@@ -46,9 +46,8 @@ fuzz::ExpectedRun predict(std::string_view input) {
     run.failure = &report;
     return run;
   };
-  for (const std::string_view title :
-       {title_lab, title_topic, std::string_view(), std::string_view(), title_representation,
-        title_input}) {
+  for (const std::string_view title : {title_lab, title_topic, std::string_view(),
+                                       std::string_view(), title_representation, title_input}) {
     out += fuzz::converted_line(title);
   }
 
@@ -93,14 +92,14 @@ fuzz::ExpectedRun predict(std::string_view input) {
   out += "a=" + std::to_string(a) + "    b=" + std::to_string(integers[1]) +
          "    c=" + std::to_string(integers[2]) + "\r\n";
   out += fuzz::converted_line(title_reals);
-  out += "x=" + std::string(console::default_real_form(reals[0]).view()) + "    y=" +
-         std::string(console::default_real_form(reals[1]).view()) + "    z=" +
-         std::string(console::default_real_form(reals[2]).view()) + "\r\n";
+  out += "x=" + std::string(console::default_real_form(reals[0]).view()) +
+         "    y=" + std::string(console::default_real_form(reals[1]).view()) +
+         "    z=" + std::string(console::default_real_form(reals[2]).view()) + "\r\n";
   out += "\r\n";
   out += fuzz::converted_line(title_precision);
-  out += "x=" + std::string(console::fixed_real_form(reals[0], 2, 2).view()) + "     y=" +
-         std::string(console::fixed_real_form(reals[1], 2, 2).view()) + "     z=" +
-         std::string(console::fixed_real_form(reals[2], 2, 2).view()) + "\r\n";
+  out += "x=" + std::string(console::fixed_real_form(reals[0], 2, 2).view()) +
+         "     y=" + std::string(console::fixed_real_form(reals[1], 2, 2).view()) +
+         "     z=" + std::string(console::fixed_real_form(reals[2], 2, 2).view()) + "\r\n";
   return run;  // the final line discard cannot fail on a file
 }
 

@@ -17,7 +17,7 @@ namespace fuzz {
 struct RealModel {
   bool valid = false;
   bool negative = false;
-  std::string digits;              // every mantissa digit, in order, point removed
+  std::string digits;                  // every mantissa digit, in order, point removed
   std::int64_t adjusted_exponent = 0;  // written exponent minus digits after the point
   // For an invalid token: the mantissa digits met before the offending character.
   std::string partial_digits;

@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (model.adjusted_exponent >= infinity_exponent) {
-    fuzz::expect(reading.status == console::RealStatus::ok, "infinity reported as overflow",
-                 token);
+    fuzz::expect(reading.status == console::RealStatus::ok, "infinity reported as overflow", token);
     fuzz::expect(std::isinf(reading.value) && parts.negative == model.negative,
                  "signed infinity expected", token);
     return 0;

@@ -59,8 +59,8 @@ int decimal_of(std::string_view digits) {
 }
 
 fuzz::Scaled magnitude_of(const console::Extended& parts) {
-  const int power = (parts.biased_exponent == 0 ? 1 : int{parts.biased_exponent}) -
-                    exponent_bias - 63;
+  const int power =
+      (parts.biased_exponent == 0 ? 1 : int{parts.biased_exponent}) - exponent_bias - 63;
   return {fuzz::BigUint(parts.significand), power, 0};
 }
 
@@ -80,12 +80,13 @@ fuzz::Scaled tolerance(int unit_power, int leading_power) {
 
 // Checks an exponent layout of `digits` significant digits of a finite normal value.
 void check_exponent_layout(std::string_view text, int digits, const console::Extended& parts) {
-  const std::string what = "exponent layout with " + std::to_string(digits) + " digits: \"" +
-                           std::string(text) + "\"";
+  const std::string what =
+      "exponent layout with " + std::to_string(digits) + " digits: \"" + std::string(text) + "\"";
   const std::size_t length = static_cast<std::size_t>(digits) + 8;
   fuzz::expect(text.size() == length, what + " length", input_text);
   fuzz::expect(text[0] == (parts.negative ? '-' : ' '), what + " sign", input_text);
-  fuzz::expect(text[1] >= '1' && text[1] <= '9' && text[2] == '.', what + " first digit", input_text);
+  fuzz::expect(text[1] >= '1' && text[1] <= '9' && text[2] == '.', what + " first digit",
+               input_text);
   const std::string_view fraction = text.substr(3, static_cast<std::size_t>(digits) - 1);
   fuzz::expect(all_digits(fraction), what + " mantissa", input_text);
   const std::string_view tail = text.substr(length - 6);
@@ -97,8 +98,9 @@ void check_exponent_layout(std::string_view text, int digits, const console::Ext
 
   const std::string mantissa = std::string(1, text[1]) + std::string(fraction);
   const fuzz::Scaled written{fuzz::BigUint::from_decimal(mantissa), 0, exponent - (digits - 1)};
-  fuzz::expect(fuzz::within(written, magnitude_of(parts), tolerance(exponent - (digits - 1), exponent)),
-               what + " does not read back within half a unit", input_text);
+  fuzz::expect(
+      fuzz::within(written, magnitude_of(parts), tolerance(exponent - (digits - 1), exponent)),
+      what + " does not read back within half a unit", input_text);
 }
 
 void check_default_form(long double value, const console::Extended& parts) {

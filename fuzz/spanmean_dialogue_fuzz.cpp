@@ -58,8 +58,8 @@ std::string mean_line(const std::vector<std::int32_t>& elements) {
 
 struct Prediction {
   fuzz::ExpectedRun run;
-  bool generator = false;     // the rest of standard output follows the echoed values
-  bool count_zero = false;    // what follows is the implementer's choice
+  bool generator = false;   // the rest of standard output follows the echoed values
+  bool count_zero = false;  // what follows is the implementer's choice
   std::int64_t count = 0;
 };
 
@@ -123,7 +123,8 @@ void check_generator_run(const dialogue::RunResult& run, const Prediction& predi
   std::size_t position = head.size();
   for (std::int64_t i = 0; i < prediction.count; ++i) {
     const std::size_t line_end = run.out.find("\r\n", position);
-    fuzz::expect(line_end != std::string::npos, "echo line " + std::to_string(i) + " missing", input);
+    fuzz::expect(line_end != std::string::npos, "echo line " + std::to_string(i) + " missing",
+                 input);
     const std::string echoed = run.out.substr(position, line_end - position);
     const fuzz::IntegerModel value = fuzz::model_integer(echoed, 32);
     fuzz::expect(value.valid && value.value >= 0 && value.value < generator_range &&
@@ -158,13 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!prediction) return 0;
   dialogue::RunOptions options;
   options.timeout_seconds = run_timeout_seconds;
-  const dialogue::RunResult run = dialogue::run_program(dialogue::Program::spanmean, input, options);
+  const dialogue::RunResult run =
+      dialogue::run_program(dialogue::Program::spanmean, input, options);
   if (prediction->count_zero) {
     check_count_zero_run(run, *prediction, input);
   } else if (prediction->generator) {
     check_generator_run(run, *prediction, input);
   } else {
-    fuzz::check_run(run, prediction->run, dialogue::module_name(dialogue::Program::spanmean), input);
+    fuzz::check_run(run, prediction->run, dialogue::module_name(dialogue::Program::spanmean),
+                    input);
   }
   return 0;
 }

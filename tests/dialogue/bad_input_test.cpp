@@ -27,7 +27,12 @@ constexpr std::size_t mebibyte = std::size_t{1} << 20;
 constexpr std::size_t million = 1000000;
 constexpr std::size_t block_size = 128;  // standard output into a file or a pipe
 
-std::string line(std::string_view text) { return convertor::cyr_to_oem(std::string(text)) + "\r\n"; }
+std::string line(std::string_view text) {
+  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
+}
+
+// Inputs are written with octal escapes, which end after three digits and so
+// keep each input one literal: \032 is Ctrl+Z, \000 a NUL, \351 a byte above 127.
 
 // A literal with NUL bytes in it, whole.
 template <std::size_t N>
@@ -107,8 +112,8 @@ TEST(BadInput, NumtourPassesOverSeparatorsLongLinesAndEndsOfInput) {
   };
   const Case cases[] = {
       // Bytes 0..32 separate tokens, NUL among them; the 7 goes with a's line.
-      {"NUL bytes around the values", bytes("\0\0 5\0 7\n\0" "9\n"), "a=5    b=9    c=0"},
-      {"a NUL ends a token", bytes("12\0" "34\n56\n"), "a=12    b=56    c=0"},
+      {"NUL bytes around the values", bytes("\0\0 5\0 7\n\0009\n"), "a=5    b=9    c=0"},
+      {"a NUL ends a token", bytes("12\00034\n56\n"), "a=12    b=56    c=0"},
       {"1 MiB of text after a value is dropped with its line",
        "5 " + std::string(mebibyte, 'x') + "\n9\n", "a=5    b=9    c=0"},
       {"1 MiB of blanks before a value", std::string(mebibyte, ' ') + "5\n9\n",
@@ -125,8 +130,8 @@ TEST(BadInput, NumtourPassesOverSeparatorsLongLinesAndEndsOfInput) {
       {"a million CR LF lines before a value", repeated("\r\n", million) + "5\n9\n",
        "a=5    b=9    c=0"},
       // Ctrl+Z ends the token and the input: every later value reads as 0.
-      {"Ctrl+Z in the middle of a token", "12\x1A" "34\n56\n", "a=12    b=0    c=0"},
-      {"Ctrl+Z in the middle of the second token", "1\n-2\x1A" "5\n", "a=1    b=-2    c=0"},
+      {"Ctrl+Z in the middle of a token", "12\03234\n56\n", "a=12    b=0    c=0"},
+      {"Ctrl+Z in the middle of the second token", "1\n-2\0325\n", "a=1    b=-2    c=0"},
       // A CR not followed by LF ends a token but not a line.
       {"a lone CR does not end the line", "5\r7\n9\n", "a=5    b=9    c=0"},
       {"CR CR LF ends the line once", "5\r\r\n9\r\n", "a=5    b=9    c=0"},
@@ -154,8 +159,7 @@ TEST(BadInput, NumtourCutsRealTokensAfter64Characters) {
       {"a 1 with 63 zeros, then a letter", "1" + std::string(63, '0') + "x",
        "x= 1.00000000000000E+0063    y= 0.00000000000000E+0000    z= 0.00000000000000E+0000",
        "x= 1.0E+0063     y=0.00     z=0.00"},
-      {"digits after the 64th are not part of the value",
-       "0." + std::string(61, '0') + "1" + "999",
+      {"digits after the 64th are not part of the value", "0." + std::string(61, '0') + "1" + "999",
        "x= 1.00000000000000E-0062    y= 0.00000000000000E+0000    z= 0.00000000000000E+0000",
        "x=0.00     y=0.00     z=0.00"},
       {"an exponent cut after its sign is no exponent at all",
@@ -185,13 +189,13 @@ TEST(BadInput, NumtourRefusesBytesThatCannotBeInANumber) {
   const Case cases[] = {
       {"a byte above 127 after the digits", "5\xE9\n", 1},
       {"a byte above 127 alone", "1\n\xFF\n", 2},
-      {"a CP866 letter inside a real", "1\n2\n3\n1.\xA0" "5\n", 4},
+      {"a CP866 letter inside a real", "1\n2\n3\n1.\2405\n", 4},
       {"a byte above 127 after a hexadecimal prefix", "$\x80\n", 1},
       {"33 digits: the first 32 are beyond the 32-bit range", std::string(33, '1') + "\n", 1},
       {"33 digits for the 64-bit value", "1\n2\n" + std::string(33, '9') + "\n", 3},
-      {"a sign cut off by Ctrl+Z", "-\x1A" "5\n", 1},
-      {"a sign cut off by a NUL", bytes("1\n+\0" "7\n"), 2},
-      {"an exponent cut off by Ctrl+Z", "1\n2\n3\n4\n1e\x1A" "5\n", 5},
+      {"a sign cut off by Ctrl+Z", "-\0325\n", 1},
+      {"a sign cut off by a NUL", bytes("1\n+\0007\n"), 2},
+      {"an exponent cut off by Ctrl+Z", "1\n2\n3\n4\n1e\0325\n", 5},
       {"a real cut off by the end of the input after its sign", "1\n2\n3\n4\n5\n-", 6},
   };
   for (const Case& c : cases) {
@@ -233,8 +237,7 @@ TEST(BadInput, SpanmeanPassesOverSeparatorsLongLinesAndEndsOfInput) {
   };
   const Case cases[] = {
       // Elements 4, 7, 1: minimum at 2, maximum at 1, span 1..2.
-      {"NUL bytes between the elements", bytes("3\n1\n4\0" "7\0" "1\n"),
-       sm::keyboard_run("4.00")},
+      {"NUL bytes between the elements", bytes("3\n1\n4\0007\0001\n"), sm::keyboard_run("4.00")},
       // No line discard between elements: the rest of a run longer than 32
       // characters is the next element.
       {"32 zeros, then the rest of the run is the next element",
@@ -248,7 +251,7 @@ TEST(BadInput, SpanmeanPassesOverSeparatorsLongLinesAndEndsOfInput) {
       {"a million empty lines before the count", std::string(million, '\n') + "1\n1\n7\n",
        sm::keyboard_run("7.00")},
       // Elements 12, 0, 0: minimum at 1, maximum at 0, span 0..1.
-      {"Ctrl+Z in the middle of an element", "3\n1\n12\x1A" "34 5\n", sm::keyboard_run("6.00")},
+      {"Ctrl+Z in the middle of an element", "3\n1\n12\03234 5\n", sm::keyboard_run("6.00")},
       // The 2 after the lone CR belongs to the count's line: the mode is the 0.
       {"a lone CR does not end the count's line", "3\r2\n0\n\n\n", sm::other_mode_run()},
   };
@@ -271,11 +274,10 @@ TEST(BadInput, SpanmeanRefusesBytesThatCannotBeInANumber) {
   const Case cases[] = {
       {"a byte above 127 in the count", "3\xB0\n", sm::count_prompt},
       {"a byte above 127 in the mode", "3\n\x81\n", sm::through_menu},
-      {"a byte above 127 in an element", "2\n1\n5 \xE9" "7\n", sm::through_elements_prompt},
+      {"a byte above 127 in an element", "2\n1\n5 \3517\n", sm::through_elements_prompt},
       {"33 digits as an element", "2\n1\n" + std::string(33, '1') + "\n",
        sm::through_elements_prompt},
-      {"a sign cut off by Ctrl+Z in an element", "2\n1\n5 -\x1A" "3\n",
-       sm::through_elements_prompt},
+      {"a sign cut off by Ctrl+Z in an element", "2\n1\n5 -\0323\n", sm::through_elements_prompt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,7 +321,7 @@ TEST(BadInput, StandardHandlesThatFail) {
       {"spanmean, nobody reads standard output", Program::spanmean, "3\n0\n", nobody_reads,
        "I/O error 32", ""},
   };
-  struct stat device{};
+  struct stat device {};
   const bool have_full_device = stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
