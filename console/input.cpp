@@ -76,21 +76,29 @@ bool Input::fill() noexcept {
 // once, so no operation after it reads again or sees the bytes behind it.
 std::string_view Input::next_token(std::size_t max_length) noexcept {
   const std::size_t limit = std::min(max_length, token_.size());
+  // The scans keep their place in locals and test the byte that stopped them
+  // from the word already loaded: the path from one token to the next is a
+  // chain of dependent loads, and every reload would lengthen it.
   for (;;) {
     if (!fill()) return {};
-    while (position_ < end_) {
-      const std::uint64_t flags = separator_end_flags(load_word(buffer_.data() + position_));
+    std::size_t at = position_;
+    char stopper = 0;
+    while (at < end_) {
+      const std::uint64_t word = load_word(buffer_.data() + at);
+      const std::uint64_t flags = separator_end_flags(word);
       if (flags != 0) {
-        position_ += first_flagged(flags);
+        at += first_flagged(flags);
+        stopper = static_cast<char>(word >> (8 * first_flagged(flags)));
         break;
       }
-      position_ += word_size;
+      at += word_size;
     }
-    if (position_ >= end_) {
+    if (at >= end_) {
       position_ = end_;  // flags beyond the buffered bytes do not count
       continue;
     }
-    if (buffer_[position_] != end_of_input_mark) break;
+    position_ = at;
+    if (stopper != end_of_input_mark) break;
     at_end_ = true;
     return {};
   }
@@ -98,17 +106,23 @@ std::string_view Input::next_token(std::size_t max_length) noexcept {
   const std::size_t start = position_;
   const std::size_t stop = std::min(end_, start + limit);
   std::size_t scan = start;
+  char stopper = 0;
   while (scan < stop) {
-    const std::uint64_t flags = separator_flags(load_word(buffer_.data() + scan));
+    const std::uint64_t word = load_word(buffer_.data() + scan);
+    const std::uint64_t flags = separator_flags(word);
     if (flags != 0) {
       scan += first_flagged(flags);
+      stopper = static_cast<char>(word >> (8 * first_flagged(flags)));
       break;
     }
     scan += word_size;
   }
-  scan = std::min(scan, stop);
+  if (scan >= stop) {
+    scan = stop;
+    stopper = scan < end_ ? buffer_[scan] : 0;
+  }
   if (scan < end_ || scan - start == limit) {
-    if (scan < end_ && buffer_[scan] == end_of_input_mark) at_end_ = true;
+    if (scan < end_ && stopper == end_of_input_mark) at_end_ = true;
     position_ = scan;
     return {buffer_.data() + start, scan - start};
   }
