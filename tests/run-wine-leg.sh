@@ -39,8 +39,14 @@ step "start wine"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "setting up the wine prefix $WINEPREFIX"
   wineboot --init >/dev/null 2>&1
+  wineserver --wait  # the set-up's own server goes away when idle
 fi
-wineserver --persistent
+# Exit code 2: a server for this prefix is already up, and it is used.
+wineserver --persistent || [ $? -eq 2 ]
+# The first program of a server starts wine's background services, which keep
+# the standard handles they were started with: they get none of ours, or ctest
+# and the dialogue tests would wait for them to close their output pipes.
+wineboot </dev/null >/dev/null 2>&1
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 
 step "build for Windows"
@@ -53,11 +59,30 @@ step "dialogue tests against the .exe files"
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 cmake --build --preset release --target dialogue_tests
 native_dialogue_tests="$root/build/release/tests/dialogue_tests"
+# Tests that ask for what wine cannot give a Windows program, or that expect
+# Linux error numbers:
+# - a standard handle that is not open: the tests close descriptor 0 or 1
+#   before starting wine, and wine's own start-up then opens files that take
+#   those descriptors, so the program finds a directory or a socket where
+#   Windows would give it no handle at all ("I/O error 1" or "6", not 104 or
+#   105);
+# - a failing write reports the Windows error number, as it should: 112 for
+#   a full device (ENOSPC is 28) and 233 under wine for a pipe nobody reads
+#   (232 on Windows itself; EPIPE is 32).
+# (The out-of-memory test skips itself when a command starts the program: an
+# address-space limit would strangle wine itself.)
+not_under_wine=(
+  NumtourDialogue.StandardHandlesThatFail
+  BadInput.StandardHandlesThatFail
+  BadInput.ReaderThatLeavesAfterTheFirstBlock
+)
+echo "not run under wine: ${not_under_wine[*]}"
+filter="-$(IFS=:; echo "${not_under_wine[*]}")"
 NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
 SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
 NUMTOUR_MODULE=numtour.exe \
 SPANMEAN_MODULE=spanmean.exe \
-  "$native_dialogue_tests"
+  "$native_dialogue_tests" --gtest_filter="$filter"
 
 step "release archive"
 cmake --build --preset windows --target package
