@@ -29,6 +29,9 @@ bool usable(HANDLE handle) noexcept { return handle != nullptr && handle != INVA
 // ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
 constexpr std::size_t largest_transfer = std::numeric_limits<DWORD>::max();
 
+// Paths of up to 32767 characters exist on Windows; none is longer.
+constexpr std::size_t longest_path = 32768;
+
 // A write the system accepts without moving a byte and without an error: the
 // device has no room left. Reported with the error number of a full disk.
 constexpr int disk_full = 101;
@@ -88,13 +91,20 @@ IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept
 }
 
 std::string module_file_name() {
-  char path[MAX_PATH + 1];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  // 0 is a failure; a full buffer means the path was cut, but its end (the
-  // file name) would be lost then, so both give no name.
-  if (length == 0 || length >= sizeof path) return "unknown";
-  const std::string full(path, length);
-  return full.substr(full.find_last_of('\\') + 1);
+  // GetModuleFileNameA fills the whole buffer when the path does not fit (its
+  // end, the file name, is then cut off): a larger buffer is tried then.
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "unknown";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= longest_path) return "unknown";
+    path.resize(path.size() * 2);
+  }
+  return path.substr(path.find_last_of('\\') + 1);
 }
 
 // The module holding an address is the allocation its region belongs to: the
