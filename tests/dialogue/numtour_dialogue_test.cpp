@@ -9,6 +9,7 @@
 #include "convertor.h"
 #include "numtour/texts.h"
 #include "program_runner.h"
+#include "report_check.h"
 
 namespace {
 
@@ -37,23 +38,12 @@ std::string display(const std::string& integers, const std::string& reals,
          reals + "\r\n" + "\r\n" + line(title_precision) + fixed + "\r\n";
 }
 
-// The failure report, any eight hexadecimal digits for the address.
 void expect_report(const RunResult& run, const std::string& failure_class,
                    const std::string& message) {
-  const std::regex shape("Exception " + failure_class + " in module " +
-                         std::regex_replace(dialogue::module_name(Program::numtour),
-                                            std::regex(R"([.])"), R"(\.)") +
-                         " at [0-9A-F]{8}\\.\r\n" + message + "\\.\r\n\r\n");
-  EXPECT_TRUE(std::regex_match(run.err, shape)) << "standard error: " << run.err;
-  EXPECT_EQ(run.exit_code, 1);
+  dialogue::expect_report(run, Program::numtour, failure_class, message);
 }
 
-std::string report_address(const RunResult& run) {
-  std::smatch match;
-  const std::string err = run.err;
-  if (!std::regex_search(err, match, std::regex(" at ([0-9A-F]{8})\\."))) return {};
-  return match[1];
-}
+using dialogue::report_address;
 
 TEST(NumtourDialogue, TitleIsWrittenInCp866ByteForByte) {
   const RunResult run = dialogue::run_program(Program::numtour, "");
@@ -176,6 +166,11 @@ TEST(NumtourDialogue, EachFailingStatementShowsItsOwnAddress) {
 }
 
 TEST(NumtourDialogue, StandardHandlesThatFail) {
+  // Under wine the handles cannot be taken away: wine's own start-up reuses
+  // the closed descriptors before the program runs.
+  if (dialogue::windows_build(Program::numtour)) {
+    GTEST_SKIP() << "standard handles that are not open cannot be set up under wine";
+  }
   {
     SCOPED_TRACE("standard input not open");
     RunOptions options;
@@ -191,14 +186,14 @@ TEST(NumtourDialogue, StandardHandlesThatFail) {
     const RunResult run = dialogue::run_program(Program::numtour, "", options);
     expect_report(run, "EInOutError", "I/O error 105");
   }
-  {
-    SCOPED_TRACE("nobody reads standard output");
-    RunOptions options;
-    options.read_stdout_bytes = 0;
-    const RunResult run = dialogue::run_program(Program::numtour, "", options);
-    EXPECT_EQ(run.signal, 0);
-    expect_report(run, "EInOutError", "I/O error 32");
-  }
+}
+
+TEST(NumtourDialogue, AReaderThatIsGoneGivesAnOrdinaryWriteError) {
+  RunOptions options;
+  options.read_stdout_bytes = 0;  // the pipe's reading end is closed before the start
+  const RunResult run = dialogue::run_program(Program::numtour, "", options);
+  EXPECT_EQ(run.signal, 0);
+  expect_report(run, "EInOutError", dialogue::broken_pipe_message(Program::numtour));
 }
 
 }  // namespace

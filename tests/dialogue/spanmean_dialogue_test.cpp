@@ -19,6 +19,7 @@
 
 #include "convertor.h"
 #include "program_runner.h"
+#include "report_check.h"
 #include "real_writer.h"
 #include "spanmean/texts.h"
 
@@ -43,25 +44,12 @@ std::string keyboard_run(std::string_view printed_mean) {
   return through_menu + line(prompt_elements) + mean_line(printed_mean);
 }
 
-std::string escaped(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"([.])"), R"(\.)");
-}
+using dialogue::escaped;
+using dialogue::report_address;
 
-// The failure report, any eight hexadecimal digits for the address.
 void expect_report(const RunResult& run, const std::string& failure_class,
                    const std::string& message) {
-  const std::regex shape("Exception " + failure_class + " in module " +
-                         escaped(dialogue::module_name(Program::spanmean)) +
-                         " at [0-9A-F]{8}\\.\r\n" + message + "\\.\r\n\r\n");
-  EXPECT_TRUE(std::regex_match(run.err, shape)) << "standard error: " << run.err;
-  EXPECT_EQ(run.exit_code, 1);
-}
-
-std::string report_address(const RunResult& run) {
-  std::smatch match;
-  const std::string err = run.err;
-  if (!std::regex_search(err, match, std::regex(" at ([0-9A-F]{8})\\."))) return {};
-  return match[1];
+  dialogue::expect_report(run, Program::spanmean, failure_class, message);
 }
 
 std::string elements_text(const std::vector<std::int32_t>& elements) {

@@ -1,0 +1,58 @@
+#pragma once
+
+// Checks of the failure report that every dialogue test shares.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "program_runner.h"
+
+namespace dialogue {
+
+// `text` with its full stops made literal for a regular expression.
+inline std::string escaped(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.])"), R"(\.)");
+}
+
+// The one report on standard error and exit code 1. `message` is a regular
+// expression (without the full stop the report adds); the address may be any
+// eight upper-case hexadecimal digits.
+inline void expect_report(const RunResult& run, Program program, const std::string& failure_class,
+                          const std::string& message) {
+  const std::regex shape("Exception " + failure_class + " in module " +
+                         escaped(module_name(program)) + " at [0-9A-F]{8}\\.\r\n" + message +
+                         "\\.\r\n\r\n");
+  EXPECT_TRUE(std::regex_match(run.err, shape)) << "standard error: " << run.err;
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+// The eight hexadecimal digits of the report's address, or "" without a report.
+inline std::string report_address(const RunResult& run) {
+  std::smatch match;
+  const std::string& err = run.err;
+  if (!std::regex_search(err, match, std::regex(" at ([0-9A-F]{8})\\."))) return {};
+  return match[1];
+}
+
+// True when the programs under test are the Windows build (run under wine):
+// their failing writes report Windows error numbers.
+inline bool windows_build(Program program) {
+  const std::string name = module_name(program);
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
+}
+
+// The message of a write to a pipe that nobody reads any more: EPIPE on
+// POSIX; ERROR_NO_DATA on Windows (wine gives ERROR_PIPE_NOT_CONNECTED).
+inline std::string broken_pipe_message(Program program) {
+  return windows_build(program) ? "I/O error 23[23]" : "I/O error 32";
+}
+
+// The message of a write to a full device: ENOSPC on POSIX, ERROR_DISK_FULL
+// on Windows.
+inline std::string disk_full_message(Program program) {
+  return windows_build(program) ? "I/O error 112" : "I/O error 28";
+}
+
+}  // namespace dialogue
