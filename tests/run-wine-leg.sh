@@ -72,7 +72,6 @@ native_dialogue_tests="$root/build/release/tests/dialogue_tests"
 # (The out-of-memory test skips itself when a command starts the program: an
 # address-space limit would strangle wine itself.)
 not_under_wine=(
-  NumtourDialogue.StandardHandlesThatFail
   BadInput.StandardHandlesThatFail
   BadInput.ReaderThatLeavesAfterTheFirstBlock
 )
