@@ -48,6 +48,11 @@ std::uint32_t code_offset(const void* address) noexcept;
 // Converts a text from the system's ANSI code page to its OEM code page in place.
 void ansi_to_oem(std::string& text) noexcept;
 
+// Zero-filled storage of `bytes` bytes straight from the system, for one large
+// array that lives until the program ends; nullptr when the system refuses.
+// Pages never written cost no memory.
+void* allocate_zeroed(std::size_t bytes) noexcept;
+
 // 32 bits from a high-resolution counter (a millisecond tick count if there is none).
 std::uint32_t seed_counter() noexcept;
 

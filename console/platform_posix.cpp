@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -96,6 +97,18 @@ void ansi_to_oem(std::string& text) noexcept {
       ch = static_cast<char>(0xF1);  // ё
     }
   }
+}
+
+void* allocate_zeroed(std::size_t bytes) noexcept {
+  if (bytes == 0) return nullptr;
+  void* storage = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (storage == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  // A large array filled element by element otherwise takes one page fault
+  // every 4 KiB; with huge pages the system needs one every 2 MiB. Only a hint.
+  madvise(storage, bytes, MADV_HUGEPAGE);
+#endif
+  return storage;
 }
 
 std::uint32_t seed_counter() noexcept {

@@ -125,6 +125,12 @@ void ansi_to_oem(std::string& text) noexcept {
   CharToOemA(text.data(), text.data());
 }
 
+void* allocate_zeroed(std::size_t bytes) noexcept {
+  if (bytes == 0) return nullptr;
+  // Fresh pages of the system are zero-filled.
+  return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
 std::uint32_t seed_counter() noexcept {
   LARGE_INTEGER counter{};
   if (QueryPerformanceCounter(&counter) != 0) {

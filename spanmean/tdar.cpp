@@ -1,15 +1,15 @@
 #include "tdar.h"
 
-#include <cstdlib>
+#include "platform.h"
 
 namespace spanmean {
 
 ArraySizing size_array(std::int32_t count) noexcept {
   if (count < 0 || count > max_element_count) return {SizingStatus::range_error, {}};
   if (count == 0) return {SizingStatus::ok, {}};
-  // calloc rather than new + fill: a large block comes straight from the system
-  // already zeroed, so pages that are never written cost no memory and no time.
-  void* storage = std::calloc(static_cast<std::size_t>(count), sizeof(std::int32_t));
+  // Straight from the system rather than new + fill: the storage comes already
+  // zeroed, so pages that are never written cost no memory and no time.
+  void* storage = platform::allocate_zeroed(static_cast<std::size_t>(count) * sizeof(std::int32_t));
   if (storage == nullptr) return {SizingStatus::out_of_memory, {}};
   return {SizingStatus::ok, tdar(static_cast<std::int32_t*>(storage), static_cast<std::size_t>(count))};
 }
