@@ -41,29 +41,22 @@ void Console::end_line() noexcept {
   collect_errors();
 }
 
-std::int32_t Console::read_int32() noexcept {
+// Both integer readings: the token, then its value, or the pending code 106
+// and 0 when it is not a number of the type.
+std::int64_t Console::read_integer(IntegerReading (*reader)(std::string_view)) noexcept {
   const std::string_view token = input_.next_token(integer_token_limit);
   collect_errors();
   if (token.empty()) return 0;
-  const IntegerReading reading = console::read_int32(token);
-  if (!reading.valid) {
-    pending_ = invalid_numeric_input;
-    return 0;
-  }
-  return static_cast<std::int32_t>(reading.value);
-}
-
-std::int64_t Console::read_int64() noexcept {
-  const std::string_view token = input_.next_token(integer_token_limit);
-  collect_errors();
-  if (token.empty()) return 0;
-  const IntegerReading reading = console::read_int64(token);
-  if (!reading.valid) {
-    pending_ = invalid_numeric_input;
-    return 0;
-  }
+  const IntegerReading reading = reader(token);
+  if (!reading.valid) pending_ = invalid_numeric_input;
   return reading.value;
 }
+
+std::int32_t Console::read_int32() noexcept {
+  return static_cast<std::int32_t>(read_integer(console::read_int32));
+}
+
+std::int64_t Console::read_int64() noexcept { return read_integer(console::read_int64); }
 
 long double Console::read_real() noexcept {
   const std::string_view token = input_.next_token(real_token_limit);

@@ -15,6 +15,7 @@
 #include "byte_stream.h"
 #include "failure_report.h"
 #include "input.h"
+#include "integer_reader.h"
 #include "output.h"
 
 namespace console {
@@ -68,6 +69,7 @@ class Console {
   int pending_error() const noexcept { return pending_; }
 
  private:
+  std::int64_t read_integer(IntegerReading (*reader)(std::string_view)) noexcept;
   void collect_errors() noexcept;
 
   Input input_;
