@@ -15,6 +15,7 @@
 #include "convertor.h"
 #include "numtour/texts.h"
 #include "program_runner.h"
+#include "report_check.h"
 #include "spanmean/texts.h"
 
 namespace {
@@ -47,16 +48,10 @@ std::string repeated(std::string_view text, std::size_t times) {
   return result;
 }
 
-// Checks the one failure report: the class and message exactly, any eight
-// hexadecimal digits for the address, the module name of the program.
-void expect_report(const RunResult& run, Program program, const std::string& failure_class,
-                   const std::string& message) {
-  const std::string module =
-      std::regex_replace(dialogue::module_name(program), std::regex(R"([.])"), R"(\.)");
-  const std::regex shape("Exception " + failure_class + " in module " + module +
-                         " at [0-9A-F]{8}\\.\r\n" + message + "\\.\r\n\r\n");
-  EXPECT_TRUE(std::regex_match(run.err, shape)) << "standard error: " << run.err;
-  EXPECT_EQ(run.exit_code, 1);
+// The one failure report (dialogue::expect_report), and no death by a signal.
+void expect_failure(const RunResult& run, Program program, const std::string& failure_class,
+                    const std::string& message) {
+  dialogue::expect_report(run, program, failure_class, message);
   EXPECT_EQ(run.signal, 0);
 }
 
@@ -172,7 +167,7 @@ TEST(BadInput, NumtourCutsRealTokensAfter64Characters) {
     const RunResult run = dialogue::run_program(Program::numtour, "1\n2\n3\n" + c.x + "\n");
     if (c.reals == nullptr) {
       EXPECT_EQ(run.out, nt::through_prompt(4));
-      expect_report(run, Program::numtour, "EInOutError", "Invalid numeric input");
+      expect_failure(run, Program::numtour, "EInOutError", "Invalid numeric input");
       continue;
     }
     EXPECT_EQ(run.out, nt::whole_run("a=1    b=2    c=3", c.reals, c.fixed));
@@ -202,7 +197,7 @@ TEST(BadInput, NumtourRefusesBytesThatCannotBeInANumber) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
     EXPECT_EQ(run.out, nt::through_prompt(c.prompts_written));
-    expect_report(run, Program::numtour, "EInOutError", "Invalid numeric input");
+    expect_failure(run, Program::numtour, "EInOutError", "Invalid numeric input");
   }
 }
 
@@ -283,18 +278,37 @@ TEST(BadInput, SpanmeanRefusesBytesThatCannotBeInANumber) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::spanmean, c.input);
     EXPECT_EQ(run.out, c.out);
-    expect_report(run, Program::spanmean, "EInOutError", "Invalid numeric input");
+    expect_failure(run, Program::spanmean, "EInOutError", "Invalid numeric input");
   }
 }
 
 // ---------------------------------------------------------------------------
 // Standard handles that fail, for both programs
 
-TEST(BadInput, StandardHandlesThatFail) {
-  RunOptions no_input;
-  no_input.close_stdin = true;
-  RunOptions no_output;
-  no_output.close_stdout = true;
+TEST(BadInput, StandardHandlesThatAreNotOpen) {
+  if (dialogue::windows_build(Program::spanmean)) {
+    GTEST_SKIP() << "wine's own start-up takes the closed descriptors before the program runs";
+  }
+  {
+    SCOPED_TRACE("standard input not open");
+    RunOptions options;
+    options.close_stdin = true;
+    const RunResult run = dialogue::run_program(Program::spanmean, "", options);
+    EXPECT_EQ(run.out, sm::count_prompt);
+    expect_failure(run, Program::spanmean, "EInOutError", "I/O error 104");
+  }
+  {
+    SCOPED_TRACE("standard output not open");
+    RunOptions options;
+    options.close_stdout = true;
+    const RunResult run = dialogue::run_program(Program::spanmean, "3\n0\n", options);
+    expect_failure(run, Program::spanmean, "EInOutError", "I/O error 105");
+  }
+}
+
+TEST(BadInput, WritesThatFailEndWithTheSystemsErrorNumber) {
+  struct stat device {};
+  ASSERT_TRUE(stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode)) << "no /dev/full";
   RunOptions full_device;
   full_device.stdout_path = "/dev/full";
   RunOptions nobody_reads;
@@ -304,34 +318,23 @@ TEST(BadInput, StandardHandlesThatFail) {
     Program program;
     std::string input;
     const RunOptions& options;
-    const char* message;
-    std::string out;  // what reached standard output (nothing when it is not a file)
+    std::string message;
   };
   const Case cases[] = {
-      {"spanmean, standard input not open", Program::spanmean, "", no_input, "I/O error 104",
-       sm::count_prompt},
-      {"spanmean, standard output not open", Program::spanmean, "3\n0\n", no_output,
-       "I/O error 105", ""},
-      // ENOSPC: the first full block of 128 bytes fails (numtour's titles).
+      // The first full block of 128 bytes fails (numtour's titles).
       {"numtour, standard output on a full device", Program::numtour, "", full_device,
-       "I/O error 28", ""},
+       dialogue::disk_full_message(Program::numtour)},
       {"spanmean, standard output on a full device", Program::spanmean, "1\n0\n", full_device,
-       "I/O error 28", ""},
-      // EPIPE, not death by SIGPIPE.
+       dialogue::disk_full_message(Program::spanmean)},
+      // An ordinary write error, not death by SIGPIPE.
       {"spanmean, nobody reads standard output", Program::spanmean, "3\n0\n", nobody_reads,
-       "I/O error 32", ""},
+       dialogue::broken_pipe_message(Program::spanmean)},
   };
-  struct stat device {};
-  const bool have_full_device = stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (&c.options == &full_device && !have_full_device) {
-      ADD_FAILURE() << "this system has no /dev/full";
-      continue;
-    }
     const RunResult run = dialogue::run_program(c.program, c.input, c.options);
-    EXPECT_EQ(run.out, c.out);
-    expect_report(run, c.program, "EInOutError", c.message);
+    EXPECT_EQ(run.out, "");  // a device or a pipe, not a file that could be read back
+    expect_failure(run, c.program, "EInOutError", c.message);
   }
 }
 
@@ -346,7 +349,8 @@ TEST(BadInput, ReaderThatLeavesAfterTheFirstBlock) {
   const std::string first_echo = run.out.substr(sm::through_menu.size());
   EXPECT_TRUE(std::regex_match(first_echo, std::regex("(([1-9][0-9]{0,2}|0)\r\n)*[0-9\r]*")))
       << first_echo;
-  expect_report(run, Program::spanmean, "EInOutError", "I/O error 32");
+  expect_failure(run, Program::spanmean, "EInOutError",
+                 dialogue::broken_pipe_message(Program::spanmean));
 }
 
 }  // namespace
