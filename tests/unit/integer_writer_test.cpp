@@ -65,10 +65,11 @@ TEST(IntegerWriterTest, RandomValuesOfEveryLengthMatchAnIndependentConversion) {
     const auto value = static_cast<std::int64_t>(random()) >> (random() % 64);
     ASSERT_EQ(console::integer_form(value).view(), digits_by_subtraction(value));
   }
-  for (std::int64_t power = 1; power <= 1000000000000000000; power *= 10) {
+  for (std::int64_t power = 1;; power *= 10) {
     for (const std::int64_t value : {power - 1, power, power + 1, -power + 1, -power, -power - 1}) {
       ASSERT_EQ(console::integer_form(value).view(), digits_by_subtraction(value));
     }
+    if (power == 1000000000000000000) break;  // 10^19 would overflow: stop at 10^18
   }
 }
 
