@@ -34,7 +34,8 @@ constexpr std::int64_t range_limit = std::int64_t{1} << 29;  // counts from here
 constexpr unsigned run_timeout_seconds = 10;
 constexpr int generator_range = 1000;
 
-// First minimum, first maximum, the span between them, its 32-bit wrapping sum
+// First minimum, first maximum, the span between them, its exact sum (a span
+// sum never wraps: 2000000000, 2000000000, -5 has the mean 1333333331.67)
 // divided in extended precision and stored as a double.
 double span_mean(const std::vector<std::int32_t>& elements) {
   std::size_t low = 0;
@@ -44,11 +45,10 @@ double span_mean(const std::vector<std::int32_t>& elements) {
     if (elements[i] > elements[high]) high = i;
   }
   if (low > high) std::swap(low, high);
-  std::uint32_t sum = 0;
-  for (std::size_t i = low; i <= high; ++i) sum += static_cast<std::uint32_t>(elements[i]);
-  const auto wrapped = static_cast<std::int32_t>(sum);
+  std::int64_t sum = 0;
+  for (std::size_t i = low; i <= high; ++i) sum += elements[i];
   const auto length = static_cast<long double>(high - low + 1);
-  return static_cast<double>(static_cast<long double>(wrapped) / length);
+  return static_cast<double>(static_cast<long double>(sum) / length);
 }
 
 std::string mean_line(const std::vector<std::int32_t>& elements) {
