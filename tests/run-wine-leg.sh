@@ -59,29 +59,15 @@ step "dialogue tests against the .exe files"
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 cmake --build --preset release --target dialogue_tests
 native_dialogue_tests="$root/build/release/tests/dialogue_tests"
-# Tests that ask for what wine cannot give a Windows program, or that expect
-# Linux error numbers:
-# - a standard handle that is not open: the tests close descriptor 0 or 1
-#   before starting wine, and wine's own start-up then opens files that take
-#   those descriptors, so the program finds a directory or a socket where
-#   Windows would give it no handle at all ("I/O error 1" or "6", not 104 or
-#   105);
-# - a failing write reports the Windows error number, as it should: 112 for
-#   a full device (ENOSPC is 28) and 233 under wine for a pipe nobody reads
-#   (232 on Windows itself; EPIPE is 32).
-# (The out-of-memory test skips itself when a command starts the program: an
-# address-space limit would strangle wine itself.)
-not_under_wine=(
-  BadInput.StandardHandlesThatFail
-  BadInput.ReaderThatLeavesAfterTheFirstBlock
-)
-echo "not run under wine: ${not_under_wine[*]}"
-filter="-$(IFS=:; echo "${not_under_wine[*]}")"
+# Tests that ask for what wine cannot give a Windows program skip themselves
+# when a command starts the programs: standard handles that are not open (wine's
+# own start-up reuses the closed descriptors) and an address-space limit (it
+# would strangle wine itself).
 NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
 SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
 NUMTOUR_MODULE=numtour.exe \
 SPANMEAN_MODULE=spanmean.exe \
-  "$native_dialogue_tests" --gtest_filter="$filter"
+  "$native_dialogue_tests"
 
 step "release archive"
 cmake --build --preset windows --target package

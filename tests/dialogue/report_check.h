@@ -11,6 +11,23 @@
 
 namespace dialogue {
 
+// True in a build with AddressSanitizer, which reserves far more address space
+// than any limit that could make the programs run short of memory. (GCC says
+// so with __SANITIZE_ADDRESS__, clang through __has_feature.)
+constexpr bool built_with_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 // `text` with its full stops made literal for a regular expression.
 inline std::string escaped(const std::string& text) {
   return std::regex_replace(text, std::regex(R"([.])"), R"(\.)");

@@ -148,6 +148,9 @@ TEST(SpanmeanDialogue, StorageThatCannotBeObtainedIsOutOfMemory) {
   if (command != nullptr && *command != '\0') {
     GTEST_SKIP() << "address-space limit not applicable through SPANMEAN_COMMAND=" << command;
   }
+  if (dialogue::built_with_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+  }
   RunOptions options;
   options.address_space_limit = 256UL << 20;
   for (const char* count : {"500000000\n1\n", "536870911\n1\n"}) {
