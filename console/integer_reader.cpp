@@ -1,5 +1,7 @@
 #include "integer_reader.h"
 
+#include <cstring>
+
 namespace console {
 namespace {
 
@@ -56,13 +58,61 @@ IntegerReading read_hex(std::string_view digits, bool negative, IntegerType type
   return {static_cast<std::int64_t>(pattern), true};
 }
 
+// Loads `length` (1..8) bytes into the low bytes of a word, first byte lowest,
+// with fixed-size loads only: two overlapping halves for 4..8 bytes, the first,
+// middle and last byte for 1..3 (overlapping bytes are the same, so OR keeps them).
+std::uint64_t load_short(const char* bytes, std::size_t length) noexcept {
+  if (length >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + length - 4, 4);
+    return std::uint64_t{low} | (std::uint64_t{high} << (8 * (length - 4)));
+  }
+  const auto byte = [bytes](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  };
+  return byte(0) | byte(length / 2) | byte(length - 1);
+}
+
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
+
+// Up to eight digits at once (tokens of array elements are mostly this short).
+// The digits are moved to the top of the word and the bytes below are filled
+// with '0', so every number reads as exactly eight digits, first digit lowest.
+// All eight bytes must be '0'..'9': b + 0x46 reaches 0x80 above '9', b - 0x30
+// borrows below '0'. Then pairs, quads and the two halves are combined with
+// three multiplications.
+IntegerReading read_short_decimal(std::string_view digits) noexcept {
+  const std::size_t length = digits.size();
+  const std::size_t filler_bytes = 8 - length;
+  std::uint64_t word = load_short(digits.data(), length) << (8 * filler_bytes);
+  if (filler_bytes != 0) word |= ascii_zeros >> (8 * length);
+  if ((((word + 0x4646464646464646U) | (word - ascii_zeros)) & 0x8080808080808080U) != 0) {
+    return invalid;
+  }
+  word -= ascii_zeros;
+  word = word * 10 + (word >> 8);  // each byte pair: 10 * first + second
+  constexpr std::uint64_t pair_mask = 0x000000FF000000FFU;
+  constexpr std::uint64_t quad_high = 100 + (1000000ULL << 32);
+  constexpr std::uint64_t quad_low = 1 + (10000ULL << 32);
+  word = ((word & pair_mask) * quad_high + ((word >> 16) & pair_mask) * quad_low) >> 32;
+  return {static_cast<std::int64_t>(static_cast<std::uint32_t>(word)), true};
+}
+
 // Leading zeros are passed over; then up to 19 digits are gathered without any
 // check, since every 19-digit number is below 10^19 < 2^64, and the magnitude
 // is compared with the limit once at the end. A 20th significant digit always
 // puts the magnitude beyond 2^63, the largest limit.
 IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType type) noexcept {
   constexpr std::size_t max_significant_digits = 19;
+  constexpr std::size_t max_short_digits = 8;
   if (digits.empty()) return invalid;
+  if (digits.size() <= max_short_digits) {
+    // Below 10^8, far inside either range.
+    const IntegerReading reading = read_short_decimal(digits);
+    return {negative ? -reading.value : reading.value, reading.valid};
+  }
   std::size_t first = 0;
   while (first < digits.size() && digits[first] == '0') ++first;
   if (digits.size() - first > max_significant_digits) {
