@@ -1,4 +1,4 @@
-// The console's number-reading path alone, from memory: tokens of the kind a
+// The console's number paths alone, from memory. Reading: tokens of the kind a
 // keyboard-filled array brings, through Input and the integer reader, as the
 // console reads one array element. No system calls, so what it measures is the
 // per-token cost that the whole-process benchmark adds to the floor.
@@ -81,6 +81,22 @@ void ConsoleElementRead(benchmark::State& state) {
   }
 }
 BENCHMARK(ConsoleElementRead);
+
+// One echo line of generator filling: a value 0..999 in the integer form, the
+// line end and the check.
+void ConsoleEchoLine(benchmark::State& state) {
+  RepeatingSource source("\n");
+  NullSink sink;
+  console::Console con(source, sink);
+  std::int64_t value = 0;
+  for (auto _ : state) {
+    con.write_integer(value);
+    con.end_line();
+    con.check();
+    value = (value + 337) % 1000;
+  }
+}
+BENCHMARK(ConsoleEchoLine);
 
 }  // namespace
 

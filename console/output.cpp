@@ -29,6 +29,12 @@ bool Output::usable() noexcept {
 // Bytes always pass through the block, so a non-console sink sees only writes
 // of exactly block_size bytes until flush() hands over the rest.
 void Output::write(std::string_view bytes) noexcept {
+  // Most pieces are short and fit the block as it is: copied and done.
+  if (opened_ && opening_.error == 0 && bytes.size() < block_size - used_) {
+    std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
+  }
   if (!usable()) return;
   while (!bytes.empty()) {
     const std::size_t take = std::min(block_size - used_, bytes.size());
@@ -43,6 +49,12 @@ void Output::write(std::string_view bytes) noexcept {
 }
 
 void Output::end_line() noexcept {
+  if (opened_ && opening_.error == 0 && !opening_.console && used_ + line_end.size() < block_size) {
+    block_[used_] = line_end[0];
+    block_[used_ + 1] = line_end[1];
+    used_ += line_end.size();
+    return;
+  }
   write(line_end);
   if (opening_.console) flush();
 }
