@@ -112,8 +112,8 @@ void Bignum::subtract(const Bignum& other) noexcept {
   assert(compare(*this, other) >= 0);
   std::int64_t borrow = 0;
   for (int i = 0; i < used_; ++i) {
-    std::int64_t difference = std::int64_t{limbs_[i]} - borrow -
-                              (i < other.used_ ? std::int64_t{other.limbs_[i]} : 0);
+    std::int64_t difference =
+        std::int64_t{limbs_[i]} - borrow - (i < other.used_ ? std::int64_t{other.limbs_[i]} : 0);
     borrow = difference < 0 ? 1 : 0;
     if (difference < 0) difference += std::int64_t{1} << 32;
     limbs_[i] = static_cast<std::uint32_t>(difference);

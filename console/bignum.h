@@ -44,8 +44,7 @@ class Bignum {
 
   // Divides `dividend` by `divisor` in place: `dividend` becomes the remainder
   // and the quotient is returned. The quotient must be below 2^127.
-  friend Uint128 divide_small_quotient(Bignum& dividend,
-                                                 const Bignum& divisor) noexcept;
+  friend Uint128 divide_small_quotient(Bignum& dividend, const Bignum& divisor) noexcept;
 
  private:
   void trim() noexcept;

@@ -36,7 +36,10 @@ class Console {
   void write_default_real(long double value) noexcept;
   void write_fixed_real(long double value, int width, int decimals) noexcept;
   void end_line() noexcept;
-  void write_line(std::string_view bytes) noexcept { write(bytes); end_line(); }
+  void write_line(std::string_view bytes) noexcept {
+    write(bytes);
+    end_line();
+  }
 
   // Input: a number reading; an invalid token sets the pending code 106 and
   // gives 0 (for a real, its partial value). The end of input gives 0, no error.

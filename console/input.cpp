@@ -13,9 +13,7 @@ namespace {
 constexpr unsigned char last_separator = 32;
 constexpr char line_feed = '\n';
 
-bool is_separator(char byte) noexcept {
-  return static_cast<unsigned char>(byte) <= last_separator;
-}
+bool is_separator(char byte) noexcept { return static_cast<unsigned char>(byte) <= last_separator; }
 
 // The scans look at eight buffered bytes at a time. Each byte of a word gets a
 // flag (its high bit) by the tests below; the tests can set stray flags only

@@ -145,8 +145,12 @@ IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
 
 }  // namespace
 
-IntegerReading read_int32(std::string_view token) noexcept { return read_integer(token, int32_type); }
+IntegerReading read_int32(std::string_view token) noexcept {
+  return read_integer(token, int32_type);
+}
 
-IntegerReading read_int64(std::string_view token) noexcept { return read_integer(token, int64_type); }
+IntegerReading read_int64(std::string_view token) noexcept {
+  return read_integer(token, int64_type);
+}
 
 }  // namespace console

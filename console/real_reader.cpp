@@ -78,7 +78,8 @@ Mantissa significant_digits(std::string_view integer_digits, std::string_view fr
       mantissa.digits[static_cast<std::size_t>(mantissa.count++)] = ch;
     }
   }
-  while (mantissa.count > 0 && mantissa.digits[static_cast<std::size_t>(mantissa.count - 1)] == '0') {
+  while (mantissa.count > 0 &&
+         mantissa.digits[static_cast<std::size_t>(mantissa.count - 1)] == '0') {
     --mantissa.count;
     ++mantissa.exponent;
   }
@@ -94,7 +95,8 @@ Bignum to_bignum(const Mantissa& mantissa) noexcept {
     std::uint32_t chunk = 0;
     std::uint32_t scale = 1;
     for (int i = 0; i < take; ++i) {
-      chunk = chunk * 10 + static_cast<std::uint32_t>(mantissa.digits[static_cast<std::size_t>(at + i)] - '0');
+      chunk = chunk * 10 +
+              static_cast<std::uint32_t>(mantissa.digits[static_cast<std::size_t>(at + i)] - '0');
       scale *= 10;
     }
     number.multiply_small(take == 9 ? billion : scale);
@@ -190,11 +192,13 @@ RealReading scale_down(bool negative, const Mantissa& mantissa) noexcept {
 }
 
 RealReading decimal_to_extended(bool negative, std::string_view integer_digits,
-                                std::string_view fraction_digits, std::int64_t adjusted_exponent) noexcept {
+                                std::string_view fraction_digits,
+                                std::int64_t adjusted_exponent) noexcept {
   const Mantissa mantissa = significant_digits(integer_digits, fraction_digits, adjusted_exponent);
   // No non-zero digit: zero whatever the exponent, so "0e6000" is no infinity.
   if (mantissa.count == 0) return signed_zero(negative);
-  if (adjusted_exponent >= infinite_adjusted_exponent) return signed_infinity(negative, RealStatus::ok);
+  if (adjusted_exponent >= infinite_adjusted_exponent)
+    return signed_infinity(negative, RealStatus::ok);
   if (adjusted_exponent <= zero_adjusted_exponent) return signed_zero(negative);
 
   // The exponent is now within a few thousand, so the sums fit easily.

@@ -171,8 +171,8 @@ NumberText fixed_real_form(long double value, int width, int decimals) noexcept 
 
   const bool is_zero = parts.significand == 0;
   if (!is_zero && binary_exponent(parts) >= fixed_form_limit_log2) {
-    const int digits = std::clamp(width - layout_extra_characters, fallback_min_digits,
-                                  fallback_max_digits);
+    const int digits =
+        std::clamp(width - layout_extra_characters, fallback_min_digits, fallback_max_digits);
     // The layout is digits + 8 characters; the field is the larger of that
     // and the width.
     return right_aligned(finite_exponent_layout(parts, digits).view(), width);

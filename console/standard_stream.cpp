@@ -7,8 +7,8 @@ namespace console {
 IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
   if (!opened_) {
     opened_ = true;
-    available_ = platform::handle_kind(platform::StdHandle::input) !=
-                 platform::HandleKind::unavailable;
+    available_ =
+        platform::handle_kind(platform::StdHandle::input) != platform::HandleKind::unavailable;
   }
   if (!available_) return {0, input_unavailable};
   return platform::read(platform::StdHandle::input, buffer, capacity);

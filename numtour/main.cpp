@@ -25,6 +25,8 @@ constexpr int decimals = 2;
 
 }  // namespace
 
+// The dialogue reads one console statement a line, its check beside it.
+// clang-format off
 int main() {
   console::Console& con = console::Console::standard();
 
@@ -66,3 +68,4 @@ int main() {
   con.discard_line(); con.check();
   con.finish();
 }
+// clang-format on

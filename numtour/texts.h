@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+// clang-format off
 namespace numtour_texts {
 
 // "Лабораторная работа №1"
@@ -38,3 +39,4 @@ inline constexpr std::string_view title_reals = "\304\360\356\341\355\373\345 \3
 inline constexpr std::string_view title_precision = "\302\373\342\356\344 \342\345\371\345\361\362\342\345\355\355\373\365 \347\355\340\367\345\355\350\351 \361 \347\340\344\340\355\355\356\351 \362\356\367\355\356\361\362\374\376";
 
 }  // namespace numtour_texts
+// clang-format on

@@ -11,7 +11,8 @@ ArraySizing size_array(std::int32_t count) noexcept {
   // zeroed, so pages that are never written cost no memory and no time.
   void* storage = platform::allocate_zeroed(static_cast<std::size_t>(count) * sizeof(std::int32_t));
   if (storage == nullptr) return {SizingStatus::out_of_memory, {}};
-  return {SizingStatus::ok, tdar(static_cast<std::int32_t*>(storage), static_cast<std::size_t>(count))};
+  return {SizingStatus::ok,
+          tdar(static_cast<std::int32_t*>(storage), static_cast<std::size_t>(count))};
 }
 
 }  // namespace spanmean

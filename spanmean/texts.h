@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+// clang-format off
 namespace spanmean_texts {
 
 // "Введите количество элементов"
@@ -22,3 +23,4 @@ inline constexpr std::string_view wrong_mode = "\302\373 \342\342\345\353\350 \3
 inline constexpr std::string_view mean_label = "\321\360\345\344\355\345\345 \340\360\350\364\354\345\362\350\367\345\361\352\356\345 = ";
 
 }  // namespace spanmean_texts
+// clang-format on

@@ -18,7 +18,9 @@ using dialogue::RunOptions;
 using dialogue::RunResult;
 using namespace numtour_texts;
 
-std::string line(std::string_view text) { return convertor::cyr_to_oem(std::string(text)) + "\r\n"; }
+std::string line(std::string_view text) {
+  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
+}
 
 const std::string title_block = line(title_lab) + line(title_topic) + "\r\n" + "\r\n" +
                                 line(title_representation) + line(title_input);
@@ -34,8 +36,8 @@ std::string through_prompt(int n) {
 // The display, from its three value lines as they should read.
 std::string display(const std::string& integers, const std::string& reals,
                     const std::string& fixed) {
-  return line(title_output) + line(title_integers) + integers + "\r\n" + line(title_reals) +
-         reals + "\r\n" + "\r\n" + line(title_precision) + fixed + "\r\n";
+  return line(title_output) + line(title_integers) + integers + "\r\n" + line(title_reals) + reals +
+         "\r\n" + "\r\n" + line(title_precision) + fixed + "\r\n";
 }
 
 void expect_report(const RunResult& run, const std::string& failure_class,
@@ -57,22 +59,21 @@ TEST(NumtourDialogue, WorkedExample) {
   const RunResult run = dialogue::run_program(
       Program::numtour, "200\r\n-5\r\n123456789012\r\n1.5\r\n-0.1\r\n42\r\n\r\n");
   EXPECT_EQ(run.out,
-            through_prompt(6) +
-                display("a=200    b=-5    c=123456789012",
-                        "x= 1.50000000000000E+0000    y=-1.00000000000000E-0001    "
-                        "z= 4.20000000000000E+0001",
-                        "x=1.50     y=-0.10     z=42.00"));
+            through_prompt(6) + display("a=200    b=-5    c=123456789012",
+                                        "x= 1.50000000000000E+0000    y=-1.00000000000000E-0001    "
+                                        "z= 4.20000000000000E+0001",
+                                        "x=1.50     y=-0.10     z=42.00"));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(NumtourDialogue, EndOfInputBeforeTheFirstValueReadsZeros) {
   const RunResult run = dialogue::run_program(Program::numtour, "");
-  EXPECT_EQ(run.out, through_prompt(6) +
-                         display("a=0    b=0    c=0",
-                                 "x= 0.00000000000000E+0000    y= 0.00000000000000E+0000    "
-                                 "z= 0.00000000000000E+0000",
-                                 "x=0.00     y=0.00     z=0.00"));
+  EXPECT_EQ(run.out,
+            through_prompt(6) + display("a=0    b=0    c=0",
+                                        "x= 0.00000000000000E+0000    y= 0.00000000000000E+0000    "
+                                        "z= 0.00000000000000E+0000",
+                                        "x=0.00     y=0.00     z=0.00"));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
 }
@@ -87,17 +88,21 @@ TEST(NumtourDialogue, LinesAndBlanksAroundValues) {
       // The 7 after a's 5 is dropped with the rest of its line; b comes from the next line.
       {"two numbers on a line", "5 7\n9\n1\n0\n0\n0\n\n", "a=5    b=9    c=1"},
       {"empty lines while waiting", "\n\n\r\n  \t\n5\n\n9\n1\n0\n0\n0\n", "a=5    b=9    c=1"},
-      {"Ctrl+Z ends the input", "5\n9\n\x1A" "1\n", "a=5    b=9    c=0"},
+      {"Ctrl+Z ends the input",
+       "5\n9\n\x1A"
+       "1\n",
+       "a=5    b=9    c=0"},
       {"byte store keeps the low 8 bits", "-200\n2147483647\n-9223372036854775808\n0\n0\n0\n",
        "a=56    b=2147483647    c=-9223372036854775808"},
-      {"hexadecimal", "$FF\n$FFFFFFFF\n0x7FFFFFFFFFFFFFFF\n", "a=255    b=-1    c=9223372036854775807"},
+      {"hexadecimal", "$FF\n$FFFFFFFF\n0x7FFFFFFFFFFFFFFF\n",
+       "a=255    b=-1    c=9223372036854775807"},
   };
   for (const Case& c : cases) {
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
     EXPECT_EQ(run.exit_code, 0) << c.name << run.err;
     const std::string integers = std::string(c.integers) + "\r\n";
-    EXPECT_NE(run.out.find(line(title_integers) + integers), std::string::npos)
-        << c.name << "\n" << run.out;
+    EXPECT_NE(run.out.find(line(title_integers) + integers), std::string::npos) << c.name << "\n"
+                                                                                << run.out;
   }
 }
 
@@ -122,8 +127,10 @@ TEST(NumtourDialogue, RealsShowTheirStoredValues) {
        "x=0.00     y=-Inf     z=4.00"},
   };
   for (const Case& c : cases) {
-    const RunResult run = dialogue::run_program(Program::numtour, std::string("1\n2\n3\n") + c.input);
-    EXPECT_EQ(run.out, through_prompt(6) + display("a=1    b=2    c=3", c.reals, c.fixed)) << c.input;
+    const RunResult run =
+        dialogue::run_program(Program::numtour, std::string("1\n2\n3\n") + c.input);
+    EXPECT_EQ(run.out, through_prompt(6) + display("a=1    b=2    c=3", c.reals, c.fixed))
+        << c.input;
     EXPECT_EQ(run.exit_code, 0) << c.input << run.err;
   }
 }

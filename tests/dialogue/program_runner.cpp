@@ -170,7 +170,8 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   if (feeder.joinable()) feeder.join();
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (!output_through_pipe && options.stdout_path.empty()) result.out = read_file(output_file.path());
+  if (!output_through_pipe && options.stdout_path.empty())
+    result.out = read_file(output_file.path());
   result.err = read_file(error_file.path());
   return result;
 }

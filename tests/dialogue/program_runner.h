@@ -11,13 +11,14 @@ namespace dialogue {
 enum class Program { numtour, spanmean };
 
 struct RunOptions {
-  bool close_stdin = false;         // start with standard input not open
-  bool close_stdout = false;        // start with standard output not open
-  std::string stdout_path;          // write standard output to this file instead
-  bool stdin_from_pipe = false;     // feed standard input through a pipe, not a file
-  std::size_t read_stdout_bytes = std::string::npos;  // with a pipe for standard output:
-                                    // read this many bytes, then close the reading end
-                                    // (0: the reading end is closed before the start)
+  bool close_stdin = false;      // start with standard input not open
+  bool close_stdout = false;     // start with standard output not open
+  std::string stdout_path;       // write standard output to this file instead
+  bool stdin_from_pipe = false;  // feed standard input through a pipe, not a file
+  std::size_t read_stdout_bytes =
+      std::string::npos;                  // with a pipe for standard output:
+                                          // read this many bytes, then close the reading end
+                                          // (0: the reading end is closed before the start)
   unsigned long address_space_limit = 0;  // bytes; 0 for none
   unsigned timeout_seconds = 60;
 };

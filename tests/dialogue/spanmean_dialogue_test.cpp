@@ -1,8 +1,8 @@
 // spanmean run as a grader runs it: recorded standard input in, standard output
 // compared byte for byte, the failure report's text and the exit code checked.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +19,8 @@
 
 #include "convertor.h"
 #include "program_runner.h"
-#include "report_check.h"
 #include "real_writer.h"
+#include "report_check.h"
 #include "spanmean/texts.h"
 
 namespace {
@@ -30,7 +30,9 @@ using dialogue::RunOptions;
 using dialogue::RunResult;
 using namespace spanmean_texts;
 
-std::string line(std::string_view text) { return convertor::cyr_to_oem(std::string(text)) + "\r\n"; }
+std::string line(std::string_view text) {
+  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
+}
 
 // Standard output up to and including the menu.
 const std::string count_prompt = line(prompt_count);
@@ -75,7 +77,8 @@ TEST(SpanmeanDialogue, KeyboardFillingAndOtherModesEndWithTheMeanLine) {
   const Case cases[] = {
       {"elements on one line", "4\r\n1\r\n9 1 5 1\r\n\r\n", keyboard_run("5.00")},
       {"elements one to a line", "4\r\n1\r\n9\r\n1\r\n5\r\n1\r\n\r\n", keyboard_run("5.00")},
-      {"elements mixed over lines and blank lines", "3\n1\n\n  3\t8\n\n2\n\n", keyboard_run("5.00")},
+      {"elements mixed over lines and blank lines", "3\n1\n\n  3\t8\n\n2\n\n",
+       keyboard_run("5.00")},
       // "abc" is not a number, but it is never read as one: the closing line
       // discard drops it with the rest of the last element's line.
       {"numbers after the last element are dropped", "3\r\n1\r\n1 1 2 abc 99\r\n\r\n",
@@ -90,7 +93,8 @@ TEST(SpanmeanDialogue, KeyboardFillingAndOtherModesEndWithTheMeanLine) {
       {"mode 3", "3\r\n3\r\n\r\n\r\n", through_menu + line(wrong_mode) + mean_line("0.00")},
       {"mode -1", "3\r\n-1\r\n\r\n\r\n", through_menu + line(wrong_mode) + mean_line("0.00")},
       {"mode 1 in hexadecimal", "1\n$1\n7\n\n", keyboard_run("7.00")},
-      {"input ends before the mode: mode 0", "3\r\n", through_menu + line(wrong_mode) + mean_line("0.00")},
+      {"input ends before the mode: mode 0", "3\r\n",
+       through_menu + line(wrong_mode) + mean_line("0.00")},
       // Elements 5, -2, 0, 0: maximum at 0, minimum at 1, mean 3 / 2.
       {"input ends during filling: the rest are 0", "4\n1\n5 -2", keyboard_run("1.50")},
       {"Ctrl+Z ends the input during filling", "4\n1\n5 -2\x1A 9 9\n", keyboard_run("1.50")},
@@ -113,7 +117,8 @@ TEST(SpanmeanDialogue, FailuresEndWithTheirReport) {
     const char* message;
   };
   const Case cases[] = {
-      {"negative count: no menu", "-1\r\n1\r\n5\r\n", count_prompt, "ERangeError", "Range check error"},
+      {"negative count: no menu", "-1\r\n1\r\n5\r\n", count_prompt, "ERangeError",
+       "Range check error"},
       {"count 2^29: no menu", "536870912\r\n1\r\n5\r\n", count_prompt, "ERangeError",
        "Range check error"},
       {"largest 32-bit count", "2147483647\r\n", count_prompt, "ERangeError", "Range check error"},
@@ -126,7 +131,8 @@ TEST(SpanmeanDialogue, FailuresEndWithTheirReport) {
       {"no input at all: count 0, mode 0", "", through_menu + line(wrong_mode), "ERangeError",
        "Range check error"},
       {"count not a number", "three\n", count_prompt, "EInOutError", "Invalid numeric input"},
-      {"count beyond 32 bits", "2147483648\n", count_prompt, "EInOutError", "Invalid numeric input"},
+      {"count beyond 32 bits", "2147483648\n", count_prompt, "EInOutError",
+       "Invalid numeric input"},
       {"mode not a number", "3\n1.0\n", through_menu, "EInOutError", "Invalid numeric input"},
       {"element not a number", "3\n1\n4 x 1\n", through_menu + line(prompt_elements), "EInOutError",
        "Invalid numeric input"},
@@ -255,12 +261,12 @@ TEST(SpanmeanDialogue, ClosingLinesWaitedFor) {
   // first closing discard only finishes the last element's line, so one more
   // line is read; after the other modes each discard reads a line of its own.
   // A fourth buffer is always there and must stay unread.
-  const std::string closing = block_line("first closing line, 1 2 3") + block_line("second") +
-                              block_line("never read");
+  const std::string closing =
+      block_line("first closing line, 1 2 3") + block_line("second") + block_line("never read");
   struct Case {
     const char* name;
     std::string dialogue_lines;  // one buffer
-    std::string out;  // the whole output, or for the generator its start
+    std::string out;             // the whole output, or for the generator its start
     std::size_t buffers_read;
   };
   const Case cases[] = {
@@ -355,7 +361,8 @@ void expect_mean_of_echo(const GeneratorRun& parsed) {
 }
 
 TEST(SpanmeanDialogue, GeneratorEchoesCountValuesAndTheirSpanMean) {
-  for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{20}, std::size_t{500}}) {
+  for (const std::size_t count :
+       {std::size_t{1}, std::size_t{2}, std::size_t{20}, std::size_t{500}}) {
     SCOPED_TRACE(count);
     // Whatever stands on the discarded lines is never read as a number.
     const RunResult run =

@@ -26,7 +26,8 @@ TEST(CyrToOem, EveryByteMapsByItsRange) {
     const std::string one(1, static_cast<char>(value));
     const std::string converted = convertor::cyr_to_oem(one);
     ASSERT_EQ(converted.size(), 1U) << value;
-    EXPECT_EQ(static_cast<unsigned char>(converted[0]), expected_oem(static_cast<unsigned char>(value)))
+    EXPECT_EQ(static_cast<unsigned char>(converted[0]),
+              expected_oem(static_cast<unsigned char>(value)))
         << "byte " << value;
   }
 }
@@ -39,7 +40,8 @@ TEST(CyrToOem, WholeTextKeepsLengthAndLeavesInputAlone) {
   EXPECT_EQ(all, before);
   ASSERT_EQ(converted.size(), all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(static_cast<unsigned char>(converted[i]), expected_oem(static_cast<unsigned char>(all[i])));
+    EXPECT_EQ(static_cast<unsigned char>(converted[i]),
+              expected_oem(static_cast<unsigned char>(all[i])));
   }
   EXPECT_EQ(convertor::cyr_to_oem(""), "");
 }
@@ -50,9 +52,10 @@ TEST(CyrToOem, BoundariesAndSignsOutsideTheAlphabet) {
     const char* output;
   };
   const Case cases[] = {
-      {"\xBF", "\xBF"}, {"\xC0", "\x80"}, {"\xDF", "\x9F"}, {"\xE0", "\xA0"},
-      {"\xEF", "\xAF"}, {"\xF0", "\xE0"}, {"\xFF", "\xEF"},
-      {"\xA8\xB8\xB9", "\xA8\xB8\xB9"},  // Ё, ё and № keep their bytes
+      {"\xBF", "\xBF"},     {"\xC0", "\x80"},
+      {"\xDF", "\x9F"},     {"\xE0", "\xA0"},
+      {"\xEF", "\xAF"},     {"\xF0", "\xE0"},
+      {"\xFF", "\xEF"},     {"\xA8\xB8\xB9", "\xA8\xB8\xB9"},  // Ё, ё and № keep their bytes
       {"a= 1.5", "a= 1.5"},
   };
   for (const Case& c : cases) EXPECT_EQ(convertor::cyr_to_oem(c.input), c.output) << c.input;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "exact_decimal.h"
-#include "random_extended.h"
 #include "extended.h"
+#include "random_extended.h"
 
 namespace console {
 
@@ -104,11 +104,20 @@ TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
     std::uint64_t expected;
   };
   const Row rows[] = {
-      {1234567, 0, 1234567},  {1234567, -3, 1234567}, {1234567, 2, 12346},
-      {1234547, 2, 12345},    {1234550, 2, 12346},    {1234650, 2, 12347},
-      {5, 1, 1},              {4, 1, 0},              {999, 1, 100},
-      {999, 3, 1},            {999, 4, 0},            {18446744073709551615ULL, 19, 2},
-      {18446744073709551615ULL, 20, 0}, {18446744073709551615ULL, 25, 0},
+      {1234567, 0, 1234567},
+      {1234567, -3, 1234567},
+      {1234567, 2, 12346},
+      {1234547, 2, 12345},
+      {1234550, 2, 12346},
+      {1234650, 2, 12347},
+      {5, 1, 1},
+      {4, 1, 0},
+      {999, 1, 100},
+      {999, 3, 1},
+      {999, 4, 0},
+      {18446744073709551615ULL, 19, 2},
+      {18446744073709551615ULL, 20, 0},
+      {18446744073709551615ULL, 25, 0},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(console::drop_digits_half_up(row.digits, row.count), row.expected)

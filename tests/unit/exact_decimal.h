@@ -39,7 +39,8 @@ inline ExactDecimal exact_decimal(const console::Extended& value) {
                         ? console::Extended::denormal_scale
                         : int{value.biased_exponent} - console::Extended::exponent_bias - 63;
   std::vector<std::uint64_t> limbs;  // little-endian, base 10^9
-  for (std::uint64_t rest = value.significand; rest != 0; rest /= base) limbs.push_back(rest % base);
+  for (std::uint64_t rest = value.significand; rest != 0; rest /= base)
+    limbs.push_back(rest % base);
   const auto multiply = [&limbs](std::uint64_t factor) {
     std::uint64_t carry = 0;
     for (auto& limb : limbs) {

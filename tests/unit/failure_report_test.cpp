@@ -24,7 +24,8 @@ TEST(FailureReport, ClassesAndMessages) {
       {FailureClass::overflow, 0,
        "Exception EOverflow in module numtour at 00001A2B.\r\nFloating point overflow.\r\n"},
       {FailureClass::invalid_op, 0,
-       "Exception EInvalidOp in module numtour at 00001A2B.\r\nInvalid floating point operation.\r\n"},
+       "Exception EInvalidOp in module numtour at 00001A2B.\r\nInvalid floating point "
+       "operation.\r\n"},
       {FailureClass::range_error, 0,
        "Exception ERangeError in module numtour at 00001A2B.\r\nRange check error.\r\n"},
       {FailureClass::out_of_memory, 0,
@@ -45,8 +46,9 @@ TEST(FailureReport, IoMessagesByCode) {
 }
 
 TEST(FailureReport, AddressIsEightUpperCaseHexDigits) {
-  EXPECT_EQ(console::format_failure_report(FailureClass::range_error, 0, "spanmean.exe", 0xABCDEF01U),
-            "Exception ERangeError in module spanmean.exe at ABCDEF01.\r\nRange check error.\r\n");
+  EXPECT_EQ(
+      console::format_failure_report(FailureClass::range_error, 0, "spanmean.exe", 0xABCDEF01U),
+      "Exception ERangeError in module spanmean.exe at ABCDEF01.\r\nRange check error.\r\n");
   EXPECT_EQ(console::format_failure_report(FailureClass::range_error, 0, "m", 0),
             "Exception ERangeError in module m at 00000000.\r\nRange check error.\r\n");
 }

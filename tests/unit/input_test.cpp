@@ -11,11 +11,11 @@
 namespace {
 
 using namespace std::literals;
-using test_streams::refill;
 using test_streams::end_of_input;
 using test_streams::failure;
 using test_streams::in_chunks;
 using test_streams::MemorySource;
+using test_streams::refill;
 using test_streams::Step;
 
 // Runs a script of Input operations over a scripted source and tells what each
@@ -32,13 +32,17 @@ std::string run(std::vector<Step> steps, std::string_view script) {
     switch (op) {
       case 't': transcript += "[" + std::string(input.next_token(32)) + "]"; break;
       case 'T': transcript += "[" + std::string(input.next_token(64)) + "]"; break;
-      case 'd': input.discard_line(); transcript += "|"; break;
+      case 'd':
+        input.discard_line();
+        transcript += "|";
+        break;
       case 'e': transcript += "!" + std::to_string(input.take_error()); break;
       case 'r': transcript += "#" + std::to_string(source.reads()); break;
       default: break;
     }
   }
-  for (const std::size_t capacity : source.capacities) EXPECT_EQ(capacity, console::Input::buffer_size);
+  for (const std::size_t capacity : source.capacities)
+    EXPECT_EQ(capacity, console::Input::buffer_size);
   return transcript;
 }
 
@@ -90,7 +94,9 @@ TEST(InputTokens, LimitLeavesTheRestForTheNextToken) {
   check({
       {{refill(forty + "\r\n")}, "tt", "[" + repeated('4', 32) + "][" + repeated('5', 8) + "]"},
       {{refill(seventy)}, "TTT", "[" + repeated('6', 64) + "][" + repeated('7', 6) + "][]"},
-      {{refill(seventy)}, "tT", "[" + repeated('6', 32) + "][" + repeated('6', 32) + repeated('7', 6) + "]"},
+      {{refill(seventy)},
+       "tT",
+       "[" + repeated('6', 32) + "][" + repeated('6', 32) + repeated('7', 6) + "]"},
       {{refill(repeated('3', 32) + " 5")}, "tt", "[" + repeated('3', 32) + "][5]"},
       {{refill(repeated('3', 33))}, "tt", "[" + repeated('3', 32) + "][3]"},
       {in_chunks(forty, 7), "tt", "[" + repeated('4', 32) + "][" + repeated('5', 8) + "]"},
@@ -113,11 +119,21 @@ TEST(InputTokens, EndOfInputGivesEmptyTokensAndIsFinal) {
 
 TEST(InputTokens, CtrlZEndsTheInputWhereverItIsAndIsFinal) {
   check({
-      {{refill("12\x1a" "34 5"), refill("6")}, "ttdtr", "[12][]|[]#1"},
+      {{refill("12\x1a"
+               "34 5"),
+        refill("6")},
+       "ttdtr",
+       "[12][]|[]#1"},
       {{refill("\x1a 5")}, "t", "[]"},
-      {{refill(" \r\n\x1a" "5")}, "t", "[]"},
+      {{refill(" \r\n\x1a"
+               "5")},
+       "t",
+       "[]"},
       {{refill("5 7\x1a\r\n8")}, "tdtr", "[5]|[]#1"},
-      {{refill("1"), refill("2\x1a" "3")}, "ttr", "[12][]#2"},
+      {{refill("1"), refill("2\x1a"
+                            "3")},
+       "ttr",
+       "[12][]#2"},
       {{refill(repeated('a', 32) + "\x1a")}, "ttr", "[" + repeated('a', 32) + "][]#1"},
       {{refill("7"), refill("\x1a")}, "tdtr", "[7]|[]#2"},
   });
@@ -148,7 +164,9 @@ TEST(InputLineDiscard, AtTheLineEndItConsumesTheWholeNextLine) {
       {{refill("a\r\nb\r\nc")}, "ddt", "||[c]"},
       // One refill per typed line, as at a terminal: the discard after a token
       // finds the line end in the buffer and reads nothing more.
-      {{refill("5\r\n"), refill("7 8\r\n"), refill("9\r\n")}, "trdrtrdrddr", "[5]#1|#1[7]#2|#2||#4"},
+      {{refill("5\r\n"), refill("7 8\r\n"), refill("9\r\n")},
+       "trdrtrdrddr",
+       "[5]#1|#1[7]#2|#2||#4"},
   });
 }
 
@@ -192,7 +210,8 @@ TEST(InputLineDiscard, LongLinePassesThroughTheFixedBuffer) {
   input.discard_line();
   EXPECT_EQ(input.next_token(32), "42");
   EXPECT_EQ(source.reads(), (text.size() + 127) / 128);
-  for (const std::size_t capacity : source.capacities) EXPECT_EQ(capacity, console::Input::buffer_size);
+  for (const std::size_t capacity : source.capacities)
+    EXPECT_EQ(capacity, console::Input::buffer_size);
 }
 
 }  // namespace

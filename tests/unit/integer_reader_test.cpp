@@ -30,69 +30,169 @@ void check(IntegerReading (*reader)(std::string_view) noexcept, const std::vecto
 }
 
 TEST(ReadInt32, TokensGiveTheirValueOrAreInvalid) {
-  check(console::read_int32, {
-      // Decimal forms and signs.
-      {"0", 0, ok}, {"7", 7, ok}, {"-17", -17, ok}, {"+17", 17, ok}, {"-0", 0, ok},
-      {"000123", 123, ok}, {"-000", 0, ok}, {"0000000000000000000000000042", 42, ok},
-      // Decimal range edges.
-      {"2147483647", 2147483647, ok}, {"+2147483647", 2147483647, ok},
-      {"-2147483648", -2147483648LL, ok}, {"0002147483647", 2147483647, ok},
-      {"2147483648", 0, invalid}, {"-2147483649", 0, invalid}, {"4294967296", 0, invalid},
-      {"99999999999999999999999", 0, invalid}, {"18446744073709551616", 0, invalid},
-      // Hexadecimal prefixes and digits.
-      {"$ff", 255, ok}, {"$FF", 255, ok}, {"0x1F", 31, ok}, {"0X1f", 31, ok}, {"x1F", 31, ok},
-      {"X1f", 31, ok}, {"$0", 0, ok}, {"$aBcD", 0xABCD, ok}, {"+$10", 16, ok}, {"-0x10", -16, ok},
-      // Hexadecimal as a 32-bit two's-complement pattern; "-" negates modulo 2^32.
-      {"$7FFFFFFF", 2147483647, ok}, {"$80000000", -2147483648LL, ok}, {"$FFFFFFFF", -1, ok},
-      {"-$1", -1, ok}, {"-$FFFFFFFF", 1, ok}, {"-$80000000", -2147483648LL, ok},
-      {"-$7FFFFFFF", -2147483647, ok}, {"-$0", 0, ok},
-      // Hexadecimal digit limit: eight significant digits, leading zeros free.
-      {"$000000000FF", 255, ok}, {"$00000000FFFFFFFF", -1, ok}, {"$100000000", 0, invalid},
-      {"$123456789", 0, invalid}, {"0x0000000000000000000012345678", 0x12345678, ok},
-      // Not of the syntax.
-      {"12abc", 0, invalid}, {"3.0", 0, invalid}, {"1e3", 0, invalid}, {"$", 0, invalid},
-      {"0x", 0, invalid}, {"$G", 0, invalid}, {"0x1G", 0, invalid}, {"00x1", 0, invalid},
-      {"0$1", 0, invalid}, {"$$1", 0, invalid}, {"$0x1", 0, invalid}, {"0xx1", 0, invalid},
-      // Bytes above 127 never match.
-      {"1\xB9", 0, invalid}, {"\xD9", 0, invalid}, {"$F\xC6", 0, invalid},
-  });
+  check(console::read_int32,
+        {
+            // Decimal forms and signs.
+            {"0", 0, ok},
+            {"7", 7, ok},
+            {"-17", -17, ok},
+            {"+17", 17, ok},
+            {"-0", 0, ok},
+            {"000123", 123, ok},
+            {"-000", 0, ok},
+            {"0000000000000000000000000042", 42, ok},
+            // Decimal range edges.
+            {"2147483647", 2147483647, ok},
+            {"+2147483647", 2147483647, ok},
+            {"-2147483648", -2147483648LL, ok},
+            {"0002147483647", 2147483647, ok},
+            {"2147483648", 0, invalid},
+            {"-2147483649", 0, invalid},
+            {"4294967296", 0, invalid},
+            {"99999999999999999999999", 0, invalid},
+            {"18446744073709551616", 0, invalid},
+            // Hexadecimal prefixes and digits.
+            {"$ff", 255, ok},
+            {"$FF", 255, ok},
+            {"0x1F", 31, ok},
+            {"0X1f", 31, ok},
+            {"x1F", 31, ok},
+            {"X1f", 31, ok},
+            {"$0", 0, ok},
+            {"$aBcD", 0xABCD, ok},
+            {"+$10", 16, ok},
+            {"-0x10", -16, ok},
+            // Hexadecimal as a 32-bit two's-complement pattern; "-" negates modulo 2^32.
+            {"$7FFFFFFF", 2147483647, ok},
+            {"$80000000", -2147483648LL, ok},
+            {"$FFFFFFFF", -1, ok},
+            {"-$1", -1, ok},
+            {"-$FFFFFFFF", 1, ok},
+            {"-$80000000", -2147483648LL, ok},
+            {"-$7FFFFFFF", -2147483647, ok},
+            {"-$0", 0, ok},
+            // Hexadecimal digit limit: eight significant digits, leading zeros free.
+            {"$000000000FF", 255, ok},
+            {"$00000000FFFFFFFF", -1, ok},
+            {"$100000000", 0, invalid},
+            {"$123456789", 0, invalid},
+            {"0x0000000000000000000012345678", 0x12345678, ok},
+            // Not of the syntax.
+            {"12abc", 0, invalid},
+            {"3.0", 0, invalid},
+            {"1e3", 0, invalid},
+            {"$", 0, invalid},
+            {"0x", 0, invalid},
+            {"$G", 0, invalid},
+            {"0x1G", 0, invalid},
+            {"00x1", 0, invalid},
+            {"0$1", 0, invalid},
+            {"$$1", 0, invalid},
+            {"$0x1", 0, invalid},
+            {"0xx1", 0, invalid},
+            // Bytes above 127 never match.
+            {"1\xB9", 0, invalid},
+            {"\xD9", 0, invalid},
+            {"$F\xC6", 0, invalid},
+        });
 }
 
 TEST(ReadInt64, TokensGiveTheirValueOrAreInvalid) {
-  check(console::read_int64, {
-      // Decimal forms and signs.
-      {"0", 0, ok}, {"-17", -17, ok}, {"+17", 17, ok}, {"0000000000000000000000000042", 42, ok},
-      {"2147483648", 2147483648LL, ok}, {"-2147483649", -2147483649LL, ok},
-      // Decimal range edges.
-      {"9223372036854775807", INT64_MAX, ok}, {"-9223372036854775808", INT64_MIN, ok},
-      {"+0009223372036854775807", INT64_MAX, ok}, {"9223372036854775808", 0, invalid},
-      {"-9223372036854775809", 0, invalid}, {"18446744073709551615", 0, invalid},
-      {"18446744073709551616", 0, invalid}, {"184467440737095516160", 0, invalid},
-      {"99999999999999999999999", 0, invalid},
-      // Hexadecimal prefixes and digits.
-      {"$ff", 255, ok}, {"0x1F", 31, ok}, {"X1f", 31, ok}, {"-0x10", -16, ok},
-      {"$FFFFFFFF", 4294967295LL, ok}, {"$80000000", 2147483648LL, ok},
-      // Hexadecimal as a 64-bit two's-complement pattern; "-" negates modulo 2^64.
-      {"$7FFFFFFFFFFFFFFF", INT64_MAX, ok}, {"$8000000000000000", INT64_MIN, ok},
-      {"$FFFFFFFFFFFFFFFF", -1, ok}, {"-$1", -1, ok}, {"-$FFFFFFFFFFFFFFFF", 1, ok},
-      {"-$8000000000000000", INT64_MIN, ok}, {"-$FFFFFFFF", -4294967295LL, ok},
-      // Hexadecimal digit limit: sixteen significant digits, leading zeros free.
-      {"$0000FFFFFFFFFFFFFFFF", -1, ok}, {"$10000000000000000", 0, invalid},
-      {"0x00000000000000000000000000000001", 1, ok},
-      // Not of the syntax.
-      {"", 0, invalid}, {"-", 0, invalid}, {"1.", 0, invalid}, {"9223372036854775807x", 0, invalid},
-      {"0x", 0, invalid},
-      // Bytes above 127 never match.
-      {"9\xFF", 0, invalid}, {"\x80", 0, invalid}, {"0x\xE1", 0, invalid},
-  });
+  check(console::read_int64,
+        {
+            // Decimal forms and signs.
+            {"0", 0, ok},
+            {"-17", -17, ok},
+            {"+17", 17, ok},
+            {"0000000000000000000000000042", 42, ok},
+            {"2147483648", 2147483648LL, ok},
+            {"-2147483649", -2147483649LL, ok},
+            // Decimal range edges.
+            {"9223372036854775807", INT64_MAX, ok},
+            {"-9223372036854775808", INT64_MIN, ok},
+            {"+0009223372036854775807", INT64_MAX, ok},
+            {"9223372036854775808", 0, invalid},
+            {"-9223372036854775809", 0, invalid},
+            {"18446744073709551615", 0, invalid},
+            {"18446744073709551616", 0, invalid},
+            {"184467440737095516160", 0, invalid},
+            {"99999999999999999999999", 0, invalid},
+            // Hexadecimal prefixes and digits.
+            {"$ff", 255, ok},
+            {"0x1F", 31, ok},
+            {"X1f", 31, ok},
+            {"-0x10", -16, ok},
+            {"$FFFFFFFF", 4294967295LL, ok},
+            {"$80000000", 2147483648LL, ok},
+            // Hexadecimal as a 64-bit two's-complement pattern; "-" negates modulo 2^64.
+            {"$7FFFFFFFFFFFFFFF", INT64_MAX, ok},
+            {"$8000000000000000", INT64_MIN, ok},
+            {"$FFFFFFFFFFFFFFFF", -1, ok},
+            {"-$1", -1, ok},
+            {"-$FFFFFFFFFFFFFFFF", 1, ok},
+            {"-$8000000000000000", INT64_MIN, ok},
+            {"-$FFFFFFFF", -4294967295LL, ok},
+            // Hexadecimal digit limit: sixteen significant digits, leading zeros free.
+            {"$0000FFFFFFFFFFFFFFFF", -1, ok},
+            {"$10000000000000000", 0, invalid},
+            {"0x00000000000000000000000000000001", 1, ok},
+            // Not of the syntax.
+            {"", 0, invalid},
+            {"-", 0, invalid},
+            {"1.", 0, invalid},
+            {"9223372036854775807x", 0, invalid},
+            {"0x", 0, invalid},
+            // Bytes above 127 never match.
+            {"9\xFF", 0, invalid},
+            {"\x80", 0, invalid},
+            {"0x\xE1", 0, invalid},
+        });
 }
 
 TEST(IntegerReader, MalformedTokensAreInvalidForBothTypes) {
-  const std::vector<std::string> malformed = {
-      "", "+", "-", "$", "x", "X", "0x", "0X", "+$", "-0x", "12abc", "3.0", "1e3", "1E3", " 1", "1 ",
-      "--1", "++1", "+-1", "-+1", "0x-1", "$-1", "$+1", "1-", "1+", "1,5", ".5", "5.", "0b1",
-      "$ 1", "0 x1", "-$", "x-1", "\t5", "5\n", "1_000", "Inf", "NaN", "0xg", "$1.0", "h1",
-      std::string("1\0", 2), std::string("\0", 1)};
+  const std::vector<std::string> malformed = {"",
+                                              "+",
+                                              "-",
+                                              "$",
+                                              "x",
+                                              "X",
+                                              "0x",
+                                              "0X",
+                                              "+$",
+                                              "-0x",
+                                              "12abc",
+                                              "3.0",
+                                              "1e3",
+                                              "1E3",
+                                              " 1",
+                                              "1 ",
+                                              "--1",
+                                              "++1",
+                                              "+-1",
+                                              "-+1",
+                                              "0x-1",
+                                              "$-1",
+                                              "$+1",
+                                              "1-",
+                                              "1+",
+                                              "1,5",
+                                              ".5",
+                                              "5.",
+                                              "0b1",
+                                              "$ 1",
+                                              "0 x1",
+                                              "-$",
+                                              "x-1",
+                                              "\t5",
+                                              "5\n",
+                                              "1_000",
+                                              "Inf",
+                                              "NaN",
+                                              "0xg",
+                                              "$1.0",
+                                              "h1",
+                                              std::string("1\0", 2),
+                                              std::string("\0", 1)};
   std::vector<Case> cases;
   for (const std::string& token : malformed) cases.push_back({token, 0, invalid});
   check(console::read_int32, cases);
@@ -181,7 +281,8 @@ TEST(IntegerReader, RandomDecimalTokensMatchExactArithmetic) {
 // What a hexadecimal token must give: the digits' value must stay below
 // 2^bits (which is the digit limit with leading zeros free), and a minus sign
 // negates it modulo 2^bits before it is read as two's complement.
-Case expected_hex(const std::string& sign, const std::string& prefix, const std::string& digits, int bits) {
+Case expected_hex(const std::string& sign, const std::string& prefix, const std::string& digits,
+                  int bits) {
   Wide pattern = 0;
   for (const char ch : digits) {
     const int digit = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;

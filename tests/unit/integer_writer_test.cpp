@@ -16,8 +16,8 @@ void expect_integer(std::int64_t value, const std::string& expected) {
 // The magnitude's digits recomputed by repeated subtraction of powers of ten,
 // a way unrelated to the writer's division.
 std::string digits_by_subtraction(std::int64_t value) {
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string text = value < 0 ? "-" : "";
   bool started = false;
   for (std::uint64_t power = 10000000000000000000ULL; power != 0; power /= 10) {

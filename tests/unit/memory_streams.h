@@ -39,7 +39,8 @@ inline Step end_of_input() { return {Step::Kind::end, {}, 0}; }
 // The whole of `bytes` as refills of `chunk` bytes each (the last one shorter).
 inline std::vector<Step> in_chunks(std::string_view bytes, std::size_t chunk) {
   std::vector<Step> steps;
-  for (std::size_t at = 0; at < bytes.size(); at += chunk) steps.push_back(refill(bytes.substr(at, chunk)));
+  for (std::size_t at = 0; at < bytes.size(); at += chunk)
+    steps.push_back(refill(bytes.substr(at, chunk)));
   return steps;
 }
 
@@ -50,7 +51,8 @@ class MemorySource final : public console::ByteSource {
 
   console::IoResult read(char* buffer, std::size_t capacity) noexcept override {
     capacities.push_back(capacity);
-    while (!steps_.empty() && steps_.front().kind == Step::Kind::data && steps_.front().bytes.empty()) {
+    while (!steps_.empty() && steps_.front().kind == Step::Kind::data &&
+           steps_.front().bytes.empty()) {
       steps_.pop_front();
     }
     if (steps_.empty()) return {0, 0};

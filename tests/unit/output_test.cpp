@@ -34,7 +34,8 @@ Played play(console::Output& output, const std::vector<int>& script) {
       output.flush();
     } else {
       std::string piece;
-      for (int i = 0; i < op; ++i) piece += static_cast<char>((played.offered.size() + piece.size()) % 256);
+      for (int i = 0; i < op; ++i)
+        piece += static_cast<char>((played.offered.size() + piece.size()) % 256);
       output.write(piece);
       played.offered += piece;
     }
@@ -57,7 +58,8 @@ void check(const std::vector<Case>& cases) {
     console::Output output(sink);
     const Played played = play(output, cases[row].script);
     EXPECT_EQ(sink.write_sizes, cases[row].expected_writes);
-    const std::size_t total = std::accumulate(sink.write_sizes.begin(), sink.write_sizes.end(), std::size_t{0});
+    const std::size_t total =
+        std::accumulate(sink.write_sizes.begin(), sink.write_sizes.end(), std::size_t{0});
     EXPECT_EQ(sink.written, played.offered.substr(0, total));
     EXPECT_EQ(output.take_error(), 0);
   }
@@ -84,7 +86,9 @@ TEST(OutputBlocks, NonConsoleGetsExactly128ByteWritesAndTheRestOnFlush) {
       {false, {flush_all}, {}},
       {false, lines_of(2, 64), {128, 128}},
       {false, lines_of(5, 100), {128, 128, 128, 128, 128}},
-      {false, {1, 1, 1, 125, 1, 127, 1000, flush_all}, {128, 128, 128, 128, 128, 128, 128, 128, 128, 104}},
+      {false,
+       {1, 1, 1, 125, 1, 127, 1000, flush_all},
+       {128, 128, 128, 128, 128, 128, 128, 128, 128, 104}},
   });
 }
 

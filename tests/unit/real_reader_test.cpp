@@ -144,7 +144,9 @@ TEST(RealReaderSyntax, RejectedShapesKeepTheirLeadingDigits) {
       {"nan", 0.0L, invalid},
       {"\xB5", 0.0L, invalid},
       {"12\xC0", 12.0L, invalid},
-      {"1\xFF" "5", 1.0L, invalid},
+      {"1\xFF"
+       "5",
+       1.0L, invalid},
       {"12345678901234567890x", 12345678901234567890.0L, invalid},
       // The whole number is rounded to the nearest extended value, ties to even:
       // 2^64 + 1 lies halfway between 2^64 and 2^64 + 2; 2^65 + 3 rounds up.
@@ -440,7 +442,8 @@ DecimalCase random_case(std::mt19937_64& rng) {
   for (;;) {
     const std::string_view signs[] = {"", "+", "-"};
     const std::string_view sign = signs[pick(0, 2)];
-    const std::size_t count = static_cast<std::size_t>(pick(0, 1) == 0 ? pick(1, 19) : pick(20, 64));
+    const std::size_t count =
+        static_cast<std::size_t>(pick(0, 1) == 0 ? pick(1, 19) : pick(20, 64));
     std::string digits;
     for (std::size_t i = 0; i < count; ++i) digits += static_cast<char>('0' + pick(0, 9));
     if (pick(0, 9) == 0) digits[0] = '0';
@@ -452,7 +455,7 @@ DecimalCase random_case(std::mt19937_64& rng) {
       case 1: magnitude = pick(4925, 4940); break;    // around the largest value
       case 2: magnitude = pick(-5400, 5400); break;   // also past the bounds
       case 3:
-      case 4: magnitude = pick(-30, 40); break;       // everyday numbers
+      case 4: magnitude = pick(-30, 40); break;  // everyday numbers
       default: magnitude = pick(-4960, 4940); break;
     }
     const bool has_point = pick(0, 2) != 0;
@@ -588,9 +591,7 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
       case 3:  // small magnitudes, where exact ties fit in 64 characters
         lsb = static_cast<int>(pick(-50, 120));
         break;
-      default:
-        lsb = static_cast<int>(pick(min_lsb_exponent, 16320));
-        break;
+      default: lsb = static_cast<int>(pick(min_lsb_exponent, 16320)); break;
     }
     const ExactDecimal midpoint = midpoint_decimal(significand, lsb);
     const bool negative = pick(0, 1) == 0;

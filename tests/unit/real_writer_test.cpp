@@ -42,8 +42,7 @@ std::string expected_exponent_layout(const Extended& value, int k) {
     mantissa.pop_back();
     ++lead;
   }
-  return sign + mantissa.substr(0, 1) + "." + mantissa.substr(1) + "E" +
-         four_digit_exponent(lead);
+  return sign + mantissa.substr(0, 1) + "." + mantissa.substr(1) + "E" + four_digit_exponent(lead);
 }
 
 // The fixed text (no field) of a value below 2^120 with d decimals.
@@ -148,8 +147,7 @@ TEST(RealWriterTest, DefaultFormWritesTheSignMantissaAndFourDigitExponent) {
   expect_default(0.000123L, " 1.23000000000000E-0004");
   expect_default(1e100L, " 1.00000000000000E+0100");
   expect_default(1e-100L, " 1.00000000000000E-0100");
-  expect_default(static_cast<long double>(-9223372036854775807LL - 1),
-                 "-9.22337203685478E+0018");
+  expect_default(static_cast<long double>(-9223372036854775807LL - 1), "-9.22337203685478E+0018");
 }
 
 TEST(RealWriterTest, DefaultFormRoundsTheFirstDecimalHalfUpAtTheSixteenthDigit) {
@@ -175,10 +173,10 @@ TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitR
   expect_default(static_cast<long double>(1000000000000000001LL), " 1.00000000000000E+0018");
   // At 19 digits the written text still has 15: only the 20-digit layout shows
   // the 19th digit.
-  expect_layout({static_cast<long double>(1000000000000000001LL), 20,
-                 " 1.0000000000000000010E+0018"});
-  expect_layout({static_cast<long double>(1234567890123456789LL), 20,
-                 " 1.2345678901234567900E+0018"});
+  expect_layout(
+      {static_cast<long double>(1000000000000000001LL), 20, " 1.0000000000000000010E+0018"});
+  expect_layout(
+      {static_cast<long double>(1234567890123456789LL), 20, " 1.2345678901234567900E+0018"});
 }
 
 TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
@@ -340,8 +338,9 @@ TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
   if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(1729);
   for (int i = 0; i < 300; ++i) {
-    const Extended value = i % 2 == 0 ? exact::random_extended(random, 0, 0x7FFE, true)
-                                      : exact::random_extended(random, 16383 - 100, 16383 + 100, true);
+    const Extended value = i % 2 == 0
+                               ? exact::random_extended(random, 0, 0x7FFE, true)
+                               : exact::random_extended(random, 16383 - 100, 16383 + 100, true);
     const std::string text(console::default_real_form(value.to_long_double()).view());
     SCOPED_TRACE(text);
     ASSERT_EQ(text.size(), 23U);
@@ -366,9 +365,8 @@ TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
                                        : subtract_digits(written_digits, exact_digits);
     const std::string doubled = add_digits(difference, difference);
     const std::string bound = digits_at({"1001", d - 17}, common);
-    ASSERT_LE(compare_digits(doubled, bound), 0)
-        << "exact value has " << exact_value.digits.size() << " digits, exponent "
-        << exact_value.exponent;
+    ASSERT_LE(compare_digits(doubled, bound), 0) << "exact value has " << exact_value.digits.size()
+                                                 << " digits, exponent " << exact_value.exponent;
   }
 }
 
@@ -377,8 +375,9 @@ TEST(RealWriterTest, ExponentLayoutMatchesTheOracleForRandomValuesAndDigitCounts
   std::mt19937_64 random(31337);
   std::uniform_int_distribution<int> digit_count(1, 24);
   for (int i = 0; i < 300; ++i) {
-    const Extended value = i % 3 == 0 ? exact::random_extended(random, 0, 0x7FFE, true)
-                                      : exact::random_extended(random, 16383 - 70, 16383 + 70, true);
+    const Extended value = i % 3 == 0
+                               ? exact::random_extended(random, 0, 0x7FFE, true)
+                               : exact::random_extended(random, 16383 - 70, 16383 + 70, true);
     const int k = i % 4 == 0 ? 15 : digit_count(random);
     ASSERT_EQ(console::exponent_layout(value.to_long_double(), k).view(),
               expected_exponent_layout(value, k))

@@ -77,10 +77,14 @@ TEST(SpanMean, PrintedMeanOfTheSpanBetweenTheFirstExtremes) {
       {"negative mean that rounds to zero", joined({repeated(299, 0), {-1}}), "-0.00",
        Positions{299, 0}},
       // The exact sum 3999999995 over 3; a 32-bit sum would wrap to -294967301.
-      {"sum beyond 32 bits stays exact", {2000000000, 2000000000, -5}, "1333333331.67",
+      {"sum beyond 32 bits stays exact",
+       {2000000000, 2000000000, -5},
+       "1333333331.67",
        Positions{2, 0}},
-      {"extreme values", {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
-       "-0.50", Positions{0, 1}},
+      {"extreme values",
+       {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
+       "-0.50",
+       Positions{0, 1}},
       {"span inside the array", {5, 5, 0, 4, 9, 1, 0, 9}, "4.33", Positions{2, 4}},
   };
   for (const Row& row : rows) check_row(row);
@@ -97,14 +101,14 @@ bool is_nearest_double(double value, std::int64_t sum, std::int64_t length) {
   if ((sum < 0) != (value < 0)) return false;
   const std::int64_t magnitude = sum < 0 ? -sum : sum;
   int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
+  const double fraction = std::frexp(std::fabs(value), &exponent);               // [0.5, 1)
   const auto significand = static_cast<std::int64_t>(std::ldexp(fraction, 53));  // [2^52, 2^53)
-  const int scale = 53 - exponent;  // value = significand / 2^scale
+  const int scale = 53 - exponent;            // value = significand / 2^scale
   if (scale < 0 || scale > 70) return false;  // outside what these sums can give
   // Distance in units of 1 / (length * 2^scale), doubled to stay whole:
   // 2 * (magnitude * 2^scale - significand * length).
-  const Wide twice_gap = 2 * ((static_cast<Wide>(magnitude) << scale) -
-                                  static_cast<Wide>(significand) * length);
+  const Wide twice_gap =
+      2 * ((static_cast<Wide>(magnitude) << scale) - static_cast<Wide>(significand) * length);
   const Wide half_ulp_above = length;  // ulp = 1 / 2^scale, doubled and halved
   // Below a power of two the next double down is only half an ulp away.
   const Wide half_ulp_below = significand == (std::int64_t{1} << 52) ? length / 2 : length;
@@ -125,10 +129,10 @@ TEST(SpanMean, MeanIsTheNearestDoubleToTheExactQuotientOnRandomArrays) {
     for (std::int32_t& element : elements) element = value(random);
 
     // Independently: std::min_element and std::max_element give the first of equals.
-    const auto min_position =
-        static_cast<std::size_t>(std::min_element(elements.begin(), elements.end()) - elements.begin());
-    const auto max_position =
-        static_cast<std::size_t>(std::max_element(elements.begin(), elements.end()) - elements.begin());
+    const auto min_position = static_cast<std::size_t>(
+        std::min_element(elements.begin(), elements.end()) - elements.begin());
+    const auto max_position = static_cast<std::size_t>(
+        std::max_element(elements.begin(), elements.end()) - elements.begin());
     const spanmean::Extremes extremes = find_extremes(elements);
     ASSERT_EQ(extremes.min_position, min_position);
     ASSERT_EQ(extremes.max_position, max_position);
