@@ -54,14 +54,14 @@ std::string keyboard_text() {
   return text;
 }
 
-void TokenOnly(benchmark::State& state) {
+void token_only(benchmark::State& state) {
   RepeatingSource source(keyboard_text());
   console::Input input(source);
   for (auto _ : state) benchmark::DoNotOptimize(input.next_token(32));
 }
-BENCHMARK(TokenOnly);
+BENCHMARK(token_only);
 
-void TokenAndInteger(benchmark::State& state) {
+void token_and_integer(benchmark::State& state) {
   RepeatingSource source(keyboard_text());
   console::Input input(source);
   for (auto _ : state) {
@@ -69,9 +69,9 @@ void TokenAndInteger(benchmark::State& state) {
     benchmark::DoNotOptimize(reading);
   }
 }
-BENCHMARK(TokenAndInteger);
+BENCHMARK(token_and_integer);
 
-void ConsoleElementRead(benchmark::State& state) {
+void console_element_read(benchmark::State& state) {
   RepeatingSource source(keyboard_text());
   NullSink sink;
   console::Console con(source, sink);
@@ -80,11 +80,11 @@ void ConsoleElementRead(benchmark::State& state) {
     con.check();
   }
 }
-BENCHMARK(ConsoleElementRead);
+BENCHMARK(console_element_read);
 
 // One echo line of generator filling: a value 0..999 in the integer form, the
 // line end and the check.
-void ConsoleEchoLine(benchmark::State& state) {
+void console_echo_line(benchmark::State& state) {
   RepeatingSource source("\n");
   NullSink sink;
   console::Console con(source, sink);
@@ -96,7 +96,7 @@ void ConsoleEchoLine(benchmark::State& state) {
     value = (value + 337) % 1000;
   }
 }
-BENCHMARK(ConsoleEchoLine);
+BENCHMARK(console_echo_line);
 
 }  // namespace
 

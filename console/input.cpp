@@ -117,7 +117,7 @@ std::string_view Input::next_token(std::size_t max_length) noexcept {
   }
   if (scan >= stop) {
     scan = stop;
-    stopper = scan < end_ ? buffer_[scan] : 0;
+    stopper = scan < end_ ? buffer_[scan] : '\0';
   }
   if (scan < end_ || scan - start == limit) {
     if (scan < end_ && stopper == end_of_input_mark) at_end_ = true;

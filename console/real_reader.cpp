@@ -95,8 +95,10 @@ Bignum to_bignum(const Mantissa& mantissa) noexcept {
     std::uint32_t chunk = 0;
     std::uint32_t scale = 1;
     for (int i = 0; i < take; ++i) {
-      chunk = chunk * 10 +
-              static_cast<std::uint32_t>(mantissa.digits[static_cast<std::size_t>(at + i)] - '0');
+      chunk =
+          chunk * 10 +
+          static_cast<std::uint32_t>(
+              mantissa.digits[static_cast<std::size_t>(at) + static_cast<std::size_t>(i)] - '0');
       scale *= 10;
     }
     number.multiply_small(take == 9 ? billion : scale);

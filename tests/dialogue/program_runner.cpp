@@ -133,6 +133,7 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
     signal(SIGPIPE, SIG_DFL);
     alarm(options.timeout_seconds);
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

@@ -220,6 +220,7 @@ OpenInputRun run_with_open_input(const std::string& input) {
     close(out);
     alarm(30);  // a program that waits for more input than it should is ended
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

@@ -194,6 +194,7 @@ TEST(IntegerReader, MalformedTokensAreInvalidForBothTypes) {
                                               std::string("1\0", 2),
                                               std::string("\0", 1)};
   std::vector<Case> cases;
+  cases.reserve(std::size(malformed));
   for (const std::string& token : malformed) cases.push_back({token, 0, invalid});
   check(console::read_int32, cases);
   check(console::read_int64, cases);

@@ -35,8 +35,8 @@ std::string digits_by_subtraction(std::int64_t value) {
 }
 
 TEST(IntegerWriterTest, WritesTheFullRangesWithoutBlanksOrPlus) {
-  using limits64 = std::numeric_limits<std::int64_t>;
-  using limits32 = std::numeric_limits<std::int32_t>;
+  using Limits64 = std::numeric_limits<std::int64_t>;
+  using Limits32 = std::numeric_limits<std::int32_t>;
   expect_integer(0, "0");
   expect_integer(7, "7");
   expect_integer(-5, "-5");
@@ -45,11 +45,11 @@ TEST(IntegerWriterTest, WritesTheFullRangesWithoutBlanksOrPlus) {
   expect_integer(200, "200");
   expect_integer(255, "255");
   expect_integer(123456789012, "123456789012");
-  expect_integer(limits32::max(), "2147483647");
-  expect_integer(limits32::min(), "-2147483648");
-  expect_integer(limits64::max(), "9223372036854775807");
-  expect_integer(limits64::min(), "-9223372036854775808");
-  expect_integer(limits64::min() + 1, "-9223372036854775807");
+  expect_integer(Limits32::max(), "2147483647");
+  expect_integer(Limits32::min(), "-2147483648");
+  expect_integer(Limits64::max(), "9223372036854775807");
+  expect_integer(Limits64::min(), "-9223372036854775808");
+  expect_integer(Limits64::min() + 1, "-9223372036854775807");
   expect_integer(1000000000000000000, "1000000000000000000");
   expect_integer(-999999999999999999, "-999999999999999999");
 }

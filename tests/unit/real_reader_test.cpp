@@ -463,7 +463,7 @@ DecimalCase random_case(std::mt19937_64& rng) {
     const std::int64_t fraction_count = has_point ? static_cast<std::int64_t>(count - point) : 0;
     const std::int64_t written = magnitude - static_cast<std::int64_t>(count) + fraction_count;
     const bool no_exponent = written == 0 && pick(0, 1) == 0;
-    const DecimalCase c =
+    DecimalCase c =
         make_case(sign, digits, point, has_point, no_exponent ? "" : (pick(0, 1) ? "e" : "E"),
                   written, pick(0, 4) == 0 ? static_cast<int>(pick(1, 3)) : 0, pick(0, 1) == 0);
     if (c.token.size() <= 64) return c;

@@ -181,13 +181,13 @@ TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitR
 
 TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
   if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
-  using limits = std::numeric_limits<long double>;
-  expect_default(limits::max(), " 1.18973149535723E+4932");
-  expect_default(-limits::max(), "-1.18973149535723E+4932");
-  expect_default(limits::min(), " 3.36210314311209E-4932");
-  expect_default(limits::denorm_min(), " 3.64519953188247E-4951");
-  expect_default(-limits::denorm_min(), "-3.64519953188247E-4951");
-  expect_default(limits::min() - limits::denorm_min(), " 3.36210314311209E-4932");
+  using Limits = std::numeric_limits<long double>;
+  expect_default(Limits::max(), " 1.18973149535723E+4932");
+  expect_default(-Limits::max(), "-1.18973149535723E+4932");
+  expect_default(Limits::min(), " 3.36210314311209E-4932");
+  expect_default(Limits::denorm_min(), " 3.64519953188247E-4951");
+  expect_default(-Limits::denorm_min(), "-3.64519953188247E-4951");
+  expect_default(Limits::min() - Limits::denorm_min(), " 3.36210314311209E-4932");
 }
 
 TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
@@ -315,16 +315,16 @@ TEST(RealWriterTest, FixedFormSwitchesToTheExponentLayoutAtTwoToThe120) {
 
 TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
   if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
-  using limits = std::numeric_limits<long double>;
+  using Limits = std::numeric_limits<long double>;
   const FixedCase rows[] = {
-      {limits::min(), 2, 2, "0.00"},
-      {-limits::denorm_min(), 2, 2, "-0.00"},
-      {limits::denorm_min(), 2, 20, "0.00000000000000000000"},
+      {Limits::min(), 2, 2, "0.00"},
+      {-Limits::denorm_min(), 2, 2, "-0.00"},
+      {Limits::denorm_min(), 2, 20, "0.00000000000000000000"},
       {infinity, 2, 2, "+Inf"},
       {-infinity, 2, 2, "-Inf"},
-      {limits::quiet_NaN(), 2, 2, "Nan"},
+      {Limits::quiet_NaN(), 2, 2, "Nan"},
       {infinity, 6, 2, "  +Inf"},
-      {limits::quiet_NaN(), 6, 2, "   Nan"},
+      {Limits::quiet_NaN(), 6, 2, "   Nan"},
   };
   for (const auto& row : rows) expect_fixed(row);
 }
