@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "byte_scan.h"
 #include "byte_stream.h"
 
 namespace console {
@@ -31,7 +32,27 @@ class Input {
   // bytes above 32 that follows, at most `max_length` (<= 64) of them; the byte
   // that ends the token is not consumed. Empty when the input ends first. The
   // view stays valid until the next call on this Input.
-  std::string_view next_token(std::size_t max_length) noexcept;
+  std::string_view next_token(std::size_t max_length) noexcept {
+    // The common case, kept inline for the array-filling loop: a word from
+    // the current place holds the end of the separators, a word from the
+    // token's start holds its end, and both lie within the buffered bytes.
+    // Anything else (long runs, refills, Ctrl+Z, the limit) takes the general path.
+    using namespace byte_scan;
+    if (position_ < end_ && !at_end_ && max_length <= max_token_length) {
+      const std::uint64_t lead_flags = separator_end_flags(load_word(buffer_.data() + position_));
+      const std::size_t start = position_ + first_flagged(lead_flags);
+      if (lead_flags != 0 && start < end_ && buffer_[start] != end_of_input_mark) {
+        const std::uint64_t flags = separator_flags(load_word(buffer_.data() + start));
+        const std::size_t length = first_flagged(flags);
+        if (flags != 0 && start + length < end_ && length <= max_length) {
+          if (buffer_[start + length] == end_of_input_mark) at_end_ = true;
+          position_ = start + length;
+          return {buffer_.data() + start, length};
+        }
+      }
+    }
+    return next_token_general(max_length);
+  }
 
   // Drops the rest of the current line up to and including its LF (a CR before
   // it goes with it; a lone CR does not end a line). Stops at the end of input.
@@ -47,6 +68,7 @@ class Input {
  private:
   // Makes at least one byte available; false at the end of input.
   bool fill() noexcept;
+  std::string_view next_token_general(std::size_t max_length) noexcept;
 
   ByteSource& source_;
   // Eight bytes of slack let the scans load a whole word at any buffered byte.
