@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +91,10 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
   const bool output_through_pipe = options.read_stdout_bytes != std::string::npos;
-  if (options.stdin_from_pipe && pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
+  if ((options.stdin_from_pipe || options.stdin_stays_open) && pipe(input_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (options.stdin_stays_open) write_all(input_pipe[1], input);
   if (output_through_pipe && pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
   if (output_through_pipe && options.read_stdout_bytes == 0) {
     close(output_pipe[0]);  // nobody will ever read: every write meets a broken pipe
@@ -104,7 +108,7 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
     // Standard input.
     if (options.close_stdin) {
       close(0);
-    } else if (options.stdin_from_pipe) {
+    } else if (options.stdin_from_pipe || options.stdin_stays_open) {
       dup2(input_pipe[0], 0);
     } else {
       dup2(input_file.fd(), 0);
@@ -169,6 +173,13 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (feeder.joinable()) feeder.join();
+  if (options.stdin_stays_open) {
+    int left = 0;
+    ioctl(input_pipe[0], FIONREAD, &left);
+    result.stdin_left = static_cast<std::size_t>(left);
+    close(input_pipe[0]);
+    close(input_pipe[1]);
+  }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (!output_through_pipe && options.stdout_path.empty())

@@ -15,6 +15,10 @@ struct RunOptions {
   bool close_stdout = false;     // start with standard output not open
   std::string stdout_path;       // write standard output to this file instead
   bool stdin_from_pipe = false;  // feed standard input through a pipe, not a file
+  // A pipe filled before the start whose writing end stays open, as at a
+  // keyboard: the program never meets the end of input. The input must fit the
+  // pipe (64 KiB).
+  bool stdin_stays_open = false;
   std::size_t read_stdout_bytes =
       std::string::npos;                  // with a pipe for standard output:
                                           // read this many bytes, then close the reading end
@@ -26,8 +30,9 @@ struct RunOptions {
 struct RunResult {
   std::string out;
   std::string err;
-  int exit_code = -1;  // -1 when the program did not exit normally
-  int signal = 0;      // the signal that ended it, if any
+  int exit_code = -1;          // -1 when the program did not exit normally
+  int signal = 0;              // the signal that ended it, if any
+  std::size_t stdin_left = 0;  // with stdin_stays_open: the input bytes left unread
 };
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options = {});

@@ -1,19 +1,12 @@
 // spanmean run as a grader runs it: recorded standard input in, standard output
 // compared byte for byte, the failure report's text and the exit code checked.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,71 +175,19 @@ TEST(SpanmeanDialogue, EachRangeFailureShowsItsOwnStatement) {
 // the lines it waits for, never by meeting the end of input. The bytes it left
 // in the pipe show how far it read.
 
-std::vector<std::string> spanmean_command() {
-  const char* command = std::getenv("SPANMEAN_COMMAND");
-  if (command == nullptr || *command == '\0') return {SPANMEAN_PATH};
-  std::vector<std::string> words;
-  std::istringstream stream(command);
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
-
+// The bytes of standard input the program took, with the writing end kept open.
 struct OpenInputRun {
-  std::size_t consumed = 0;  // bytes of standard input the program took
+  std::size_t consumed = 0;
   int exit_code = -1;
   std::string out;
 };
 
 OpenInputRun run_with_open_input(const std::string& input) {
-  int in[2];
-  if (pipe(in) != 0) throw std::runtime_error("pipe failed");
-  // Everything is written before the start, so each read of the program gets a
-  // full buffer; the input is far below the pipe's capacity.
-  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-    throw std::runtime_error("write failed");
-  }
-  char out_path[] = "/tmp/spanmean_outXXXXXX";
-  const int out = mkstemp(out_path);
-  if (out < 0) throw std::runtime_error("mkstemp failed");
-  const std::vector<std::string> command = spanmean_command();
-
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    dup2(in[0], 0);
-    dup2(out, 1);
-    close(in[0]);
-    close(in[1]);
-    close(out);
-    alarm(30);  // a program that waits for more input than it should is ended
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  int left = 0;
-  ioctl(in[0], FIONREAD, &left);
-  close(in[0]);
-  close(in[1]);
-
-  OpenInputRun result;
-  result.consumed = input.size() - static_cast<std::size_t>(left);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  std::string text;
-  char buffer[4096];
-  lseek(out, 0, SEEK_SET);
-  for (ssize_t got; (got = read(out, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(out);
-  unlink(out_path);
-  result.out = text;
-  return result;
+  RunOptions options;
+  options.stdin_stays_open = true;
+  options.timeout_seconds = 30;  // a program that waits for more input than it should is ended
+  const RunResult run = dialogue::run_program(Program::spanmean, input, options);
+  return {input.size() - run.stdin_left, run.exit_code, run.out};
 }
 
 // Exactly one 128-byte input buffer: the text, blanks up to the last line's
