@@ -26,7 +26,9 @@ void Console::write(std::string_view bytes) noexcept {
   collect_errors();
 }
 
-void Console::write_integer(std::int64_t value) noexcept { write(integer_form(value).view()); }
+void Console::write_integer_through_sink(std::int64_t value) noexcept {
+  write(integer_form(value).view());
+}
 
 void Console::write_default_real(long double value) noexcept {
   write(default_real_form(value).view());
@@ -36,7 +38,7 @@ void Console::write_fixed_real(long double value, int width, int decimals) noexc
   write(fixed_real_form(value, width, decimals).view());
 }
 
-void Console::end_line() noexcept {
+void Console::end_line_through_sink() noexcept {
   output_.end_line();
   collect_errors();
 }
@@ -47,13 +49,14 @@ std::int64_t Console::read_integer(IntegerReading (*reader)(std::string_view)) n
   const std::string_view token = input_.next_token(integer_token_limit);
   collect_errors();
   if (token.empty()) return 0;
+  return read_integer_token(token, reader);
+}
+
+std::int64_t Console::read_integer_token(std::string_view token,
+                                         IntegerReading (*reader)(std::string_view)) noexcept {
   const IntegerReading reading = reader(token);
   if (!reading.valid) pending_ = invalid_numeric_input;
   return reading.value;
-}
-
-std::int32_t Console::read_int32() noexcept {
-  return static_cast<std::int32_t>(read_integer(console::read_int32));
 }
 
 std::int64_t Console::read_int64() noexcept { return read_integer(console::read_int64); }

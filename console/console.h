@@ -16,6 +16,7 @@
 #include "failure_report.h"
 #include "input.h"
 #include "integer_reader.h"
+#include "integer_writer.h"
 #include "output.h"
 
 namespace console {
@@ -32,10 +33,22 @@ class Console {
 
   // Output: pieces of a statement, then its line end.
   void write(std::string_view bytes) noexcept;
-  void write_integer(std::int64_t value) noexcept;
+  [[gnu::always_inline]] void write_integer(std::int64_t value) noexcept {
+    // Straight into the output block, with no copy.
+    static_assert(max_integer_length <= Output::slack);
+    if (char* const at = output_.reserve()) {
+      if (output_.commit(static_cast<std::size_t>(write_integer_form(at, value) - at))) {
+        collect_errors();
+      }
+      return;
+    }
+    write_integer_through_sink(value);
+  }
   void write_default_real(long double value) noexcept;
   void write_fixed_real(long double value, int width, int decimals) noexcept;
-  void end_line() noexcept;
+  [[gnu::always_inline]] void end_line() noexcept {
+    if (!output_.end_line_in_block()) end_line_through_sink();
+  }
   void write_line(std::string_view bytes) noexcept {
     write(bytes);
     end_line();
@@ -43,7 +56,17 @@ class Console {
 
   // Input: a number reading; an invalid token sets the pending code 106 and
   // gives 0 (for a real, its partial value). The end of input gives 0, no error.
-  std::int32_t read_int32() noexcept;
+  [[gnu::always_inline]] std::int32_t read_int32() noexcept {
+    // The common array element is read where it lies, with no call: a short
+    // decimal within the buffered bytes. Everything else goes the full way.
+    Input::BufferedToken token;
+    if (!input_.take_buffered_token(integer_token_limit, token)) {
+      return static_cast<std::int32_t>(read_integer(console::read_int32));
+    }
+    const IntegerReading reading = read_short_decimal(token.head, token.text.size());
+    if (reading.valid) return static_cast<std::int32_t>(reading.value);
+    return static_cast<std::int32_t>(read_integer_token(token.text, console::read_int32));
+  }
   std::int64_t read_int64() noexcept;
   // A real beyond the largest extended value ends the program at once (EOverflow).
   [[gnu::noinline]] long double read_real() noexcept;
@@ -73,6 +96,10 @@ class Console {
 
  private:
   std::int64_t read_integer(IntegerReading (*reader)(std::string_view)) noexcept;
+  std::int64_t read_integer_token(std::string_view token,
+                                  IntegerReading (*reader)(std::string_view)) noexcept;
+  void write_integer_through_sink(std::int64_t value) noexcept;
+  void end_line_through_sink() noexcept;
   void collect_errors() noexcept;
 
   Input input_;

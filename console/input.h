@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "byte_scan.h"
@@ -33,25 +34,41 @@ class Input {
   // that ends the token is not consumed. Empty when the input ends first. The
   // view stays valid until the next call on this Input.
   std::string_view next_token(std::size_t max_length) noexcept {
-    // The common case, kept inline for the array-filling loop: a word from
-    // the current place holds the end of the separators, a word from the
-    // token's start holds its end, and both lie within the buffered bytes.
-    // Anything else (long runs, refills, Ctrl+Z, the limit) takes the general path.
-    using namespace byte_scan;
-    if (position_ < end_ && !at_end_ && max_length <= max_token_length) {
-      const std::uint64_t lead_flags = separator_end_flags(load_word(buffer_.data() + position_));
-      const std::size_t start = position_ + first_flagged(lead_flags);
-      if (lead_flags != 0 && start < end_ && buffer_[start] != end_of_input_mark) {
-        const std::uint64_t flags = separator_flags(load_word(buffer_.data() + start));
-        const std::size_t length = first_flagged(flags);
-        if (flags != 0 && start + length < end_ && length <= max_length) {
-          if (buffer_[start + length] == end_of_input_mark) at_end_ = true;
-          position_ = start + length;
-          return {buffer_.data() + start, length};
-        }
-      }
-    }
+    BufferedToken token;
+    if (take_buffered_token(max_length, token)) return token.text;
     return next_token_general(max_length);
+  }
+
+  // A token that lies whole within the buffered bytes, with its first eight
+  // bytes as a word (first byte lowest; bytes past the token are whatever
+  // follows it).
+  struct BufferedToken {
+    std::string_view text;
+    std::uint64_t head;
+  };
+
+  // next_token() for the common case, kept inline for the array-filling loop:
+  // a word from the current place holds the end of the separators, a word from
+  // the token's start holds its end, and both lie within the buffered bytes.
+  // False, with nothing consumed, for anything else (long runs, refills,
+  // Ctrl+Z, the limit): then next_token() must be used.
+  [[gnu::always_inline]] bool take_buffered_token(std::size_t max_length,
+                                                  BufferedToken& token) noexcept {
+    using namespace byte_scan;
+    if (position_ >= end_ || at_end_ || max_length > max_token_length) return false;
+    const std::uint64_t lead_flags = separator_end_flags(load_word(buffer_.data() + position_));
+    const std::size_t start = position_ + first_flagged(lead_flags);
+    if (lead_flags == 0 || start >= end_) return false;
+    const std::uint64_t head = load_word(buffer_.data() + start);
+    if (static_cast<char>(head) == end_of_input_mark) return false;
+    const std::uint64_t flags = separator_flags(head);
+    const std::size_t length = first_flagged(flags);
+    if (flags == 0 || start + length >= end_ || length > max_length) return false;
+    // The byte that ends the token is the flagged one of the same word.
+    if (static_cast<char>(head >> (8 * length)) == end_of_input_mark) at_end_ = true;
+    position_ = start + length;
+    token = {{buffer_.data() + start, length}, head};
+    return true;
   }
 
   // Drops the rest of the current line up to and including its LF (a CR before

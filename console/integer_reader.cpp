@@ -75,44 +75,13 @@ std::uint64_t load_short(const char* bytes, std::size_t length) noexcept {
   return byte(0) | byte(length / 2) | byte(length - 1);
 }
 
-constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
-
-// Up to eight digits at once (tokens of array elements are mostly this short).
-// The digits are moved to the top of the word and the bytes below are filled
-// with '0', so every number reads as exactly eight digits, first digit lowest.
-// All eight bytes must be '0'..'9': b + 0x46 reaches 0x80 above '9', b - 0x30
-// borrows below '0'. Then pairs, quads and the two halves are combined with
-// three multiplications.
-IntegerReading read_short_decimal(std::string_view digits) noexcept {
-  const std::size_t length = digits.size();
-  const std::size_t filler_bytes = 8 - length;
-  std::uint64_t word = load_short(digits.data(), length) << (8 * filler_bytes);
-  if (filler_bytes != 0) word |= ascii_zeros >> (8 * length);
-  if ((((word + 0x4646464646464646U) | (word - ascii_zeros)) & 0x8080808080808080U) != 0) {
-    return invalid;
-  }
-  word -= ascii_zeros;
-  word = word * 10 + (word >> 8);  // each byte pair: 10 * first + second
-  constexpr std::uint64_t pair_mask = 0x000000FF000000FFU;
-  constexpr std::uint64_t quad_high = 100 + (1000000ULL << 32);
-  constexpr std::uint64_t quad_low = 1 + (10000ULL << 32);
-  word = ((word & pair_mask) * quad_high + ((word >> 16) & pair_mask) * quad_low) >> 32;
-  return {static_cast<std::int64_t>(static_cast<std::uint32_t>(word)), true};
-}
-
 // Leading zeros are passed over; then up to 19 digits are gathered without any
 // check, since every 19-digit number is below 10^19 < 2^64, and the magnitude
 // is compared with the limit once at the end. A 20th significant digit always
 // puts the magnitude beyond 2^63, the largest limit.
 IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType type) noexcept {
   constexpr std::size_t max_significant_digits = 19;
-  constexpr std::size_t max_short_digits = 8;
   if (digits.empty()) return invalid;
-  if (digits.size() <= max_short_digits) {
-    // Below 10^8, far inside either range.
-    const IntegerReading reading = read_short_decimal(digits);
-    return {negative ? -reading.value : reading.value, reading.valid};
-  }
   std::size_t first = 0;
   while (first < digits.size() && digits[first] == '0') ++first;
   if (digits.size() - first > max_significant_digits) {
@@ -132,6 +101,13 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
 }
 
 IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
+  // Tokens of array elements are mostly this short.
+  constexpr std::size_t max_short_length = 8;
+  if (!token.empty() && token.size() <= max_short_length) {
+    const IntegerReading reading =
+        read_short_decimal(load_short(token.data(), token.size()), token.size());
+    if (reading.valid) return reading;
+  }
   bool negative = false;
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
     negative = token[0] == '-';

@@ -49,14 +49,17 @@ void Output::write(std::string_view bytes) noexcept {
 }
 
 void Output::end_line() noexcept {
-  if (opened_ && opening_.error == 0 && !opening_.console && used_ + line_end.size() < block_size) {
-    block_[used_] = line_end[0];
-    block_[used_ + 1] = line_end[1];
-    used_ += line_end.size();
-    return;
-  }
+  if (end_line_in_block()) return;
   write(line_end);
   if (opening_.console) flush();
+}
+
+// The bytes committed beyond the block move to its start.
+void Output::write_full_block() noexcept {
+  write_block(block_.data(), block_size);
+  used_ -= block_size;
+  static_assert(slack <= block_size);
+  std::memcpy(block_.data(), block_.data() + block_size, slack);
 }
 
 void Output::flush() noexcept {

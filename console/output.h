@@ -23,12 +23,44 @@ namespace console {
 class Output {
  public:
   static constexpr std::size_t block_size = 128;
+  static constexpr std::size_t line_end_length = 2;  // CR LF
+  static constexpr std::size_t slack = 32;           // room beyond a block for reserve()
 
   explicit Output(ByteSink& sink) noexcept : sink_(sink) {}
 
   void write(std::string_view bytes) noexcept;
   // Writes CR LF and ends the statement.
   void end_line() noexcept;
+
+  // The common cases kept inline for the echo loop; each does nothing and
+  // gives false (or nullptr) when the bytes must take the full way above.
+  //
+  // Room for up to `slack` bytes right at the end of what the block holds:
+  // the caller writes there and then commits how many it wrote. A block that
+  // is full then goes to the sink at once, as write() would send it, and the
+  // bytes beyond it start the next block; commit() then says true, and an
+  // error of that write waits in take_error().
+  [[gnu::always_inline]] char* reserve() noexcept {
+    if (!opened_ || opening_.error != 0) return nullptr;
+    return block_.data() + used_;
+  }
+  [[gnu::always_inline]] bool commit(std::size_t length) noexcept {
+    used_ += length;
+    if (used_ < block_size) return false;
+    write_full_block();
+    return true;
+  }
+  // end_line() for a sink that is not a console, when the line end fits.
+  [[gnu::always_inline]] bool end_line_in_block() noexcept {
+    if (!opened_ || opening_.error != 0 || opening_.console ||
+        line_end_length >= block_size - used_) {
+      return false;
+    }
+    block_[used_] = '\r';
+    block_[used_ + 1] = '\n';
+    used_ += line_end_length;
+    return true;
+  }
   // Writes out everything pending.
   void flush() noexcept;
 
@@ -43,9 +75,10 @@ class Output {
   // Opens the sink at the first use; false (and the error kept) when it is unusable.
   bool usable() noexcept;
   void write_block(const char* bytes, std::size_t length) noexcept;
+  void write_full_block() noexcept;
 
   ByteSink& sink_;
-  std::array<char, block_size> block_{};
+  std::array<char, block_size + slack> block_{};
   std::size_t used_ = 0;
   bool opened_ = false;
   SinkOpening opening_{false, 0};  // what the sink said when it was opened

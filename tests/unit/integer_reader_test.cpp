@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -316,6 +317,46 @@ TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
   }
   check(console::read_int32, cases32);
   check(console::read_int64, cases64);
+}
+
+}  // namespace
+
+namespace {
+
+// The word form of the common token must agree with the full readers wherever
+// it reads a token at all, whatever bytes follow the token in the word, and it
+// must read every optional sign with 1..8 digits that fits the word.
+TEST(IntegerReader, ShortDecimalsFromAWordAgreeWithTheFullReaders) {
+  std::mt19937_64 random(0x5407);
+  const std::string alphabet = "0123456789+-$xX.e \t\r\n\x1a\x7f\x80\xff/:";
+  for (int i = 0; i < 200000; ++i) {
+    std::string token;
+    const std::size_t length = 1 + random() % 9;
+    const bool plain_form = random() % 2 == 0;
+    for (std::size_t k = 0; k < length; ++k) {
+      if (plain_form) {
+        token += k == 0 && random() % 3 == 0 ? "+-"[random() % 2]
+                                             : static_cast<char>('0' + random() % 10);
+      } else {
+        token += alphabet[random() % alphabet.size()];
+      }
+    }
+    std::string bytes = token;
+    while (bytes.size() < 8) bytes += static_cast<char>(random());
+    std::uint64_t head = 0;
+    std::memcpy(&head, bytes.data(), 8);
+    const IntegerReading word = console::read_short_decimal(head, token.size());
+    const IntegerReading full32 = console::read_int32(token);
+    const IntegerReading full64 = console::read_int64(token);
+    const bool sign = token[0] == '+' || token[0] == '-';
+    const bool form = token.size() <= 8 && token.size() > (sign ? 1U : 0U) &&
+                      token.find_first_not_of("0123456789", sign ? 1 : 0) == std::string::npos;
+    ASSERT_EQ(word.valid, form) << "token \"" << token << "\"";
+    if (!word.valid) continue;
+    ASSERT_TRUE(full32.valid && full64.valid) << "token \"" << token << "\"";
+    ASSERT_EQ(word.value, full32.value) << "token \"" << token << "\"";
+    ASSERT_EQ(word.value, full64.value) << "token \"" << token << "\"";
+  }
 }
 
 }  // namespace

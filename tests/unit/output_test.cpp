@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,49 @@ TEST(OutputBlocks, ConsoleGetsEachStatementAtItsLineEnd) {
       {true, {126, line}, {128}},
       {true, {127, line}, {128, 1}},
   });
+}
+
+// Pieces written in place through reserve() and commit() must reach the sink
+// exactly as the same pieces through write(): the same write calls, the same
+// bytes, and an error of a block write waiting in take_error().
+TEST(OutputBlocks, PiecesWrittenInPlaceGoOutAsWrittenOnes) {
+  for (const bool console_sink : {false, true}) {
+    SCOPED_TRACE(console_sink ? "console" : "not a console");
+    std::mt19937 random(77);
+    MemorySink in_place_sink(console_sink);
+    MemorySink written_sink(console_sink);
+    console::Output in_place(in_place_sink);
+    console::Output written(written_sink);
+    std::size_t offered = 0;
+    int block_writes_seen = 0;
+    ASSERT_EQ(in_place.reserve(), nullptr) << "the sink opens at the first write";
+    in_place.write("");
+    written.write("");
+    for (int i = 0; i < 2000; ++i) {
+      if (i == 1000) {
+        in_place_sink.failing_error = 28;
+        written_sink.failing_error = 28;
+      }
+      std::string piece(random() % (console::Output::slack + 1), '\0');
+      for (char& ch : piece) ch = static_cast<char>(offered++ % 251);
+      written.write(piece);
+      char* const at = in_place.reserve();
+      ASSERT_NE(at, nullptr);
+      std::copy(piece.begin(), piece.end(), at);
+      if (in_place.commit(piece.size())) ++block_writes_seen;
+      EXPECT_EQ(in_place.take_error(), written.take_error()) << "piece " << i;
+      if (random() % 5 == 0) {
+        in_place.end_line();
+        written.end_line();
+        EXPECT_EQ(in_place.take_error(), written.take_error()) << "piece " << i;
+      }
+    }
+    in_place.flush();
+    written.flush();
+    EXPECT_EQ(in_place_sink.write_sizes, written_sink.write_sizes);
+    EXPECT_EQ(in_place_sink.written, written_sink.written);
+    EXPECT_GT(block_writes_seen, 50);  // the case that matters did come up
+  }
 }
 
 TEST(OutputSink, IsOpenedOnceAtTheFirstOutput) {
