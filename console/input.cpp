@@ -23,6 +23,7 @@ bool Input::fill() noexcept {
   if (position_ < end_) return true;
   position_ = 0;
   end_ = 0;
+  mapped_ = false;
   const IoResult got = source_.read(buffer_.data(), buffer_size);
   if (got.error != 0) error_ = got.error;
   if (got.count == 0) {
@@ -32,6 +33,7 @@ bool Input::fill() noexcept {
     return false;
   }
   end_ = std::min(got.count, buffer_size);
+  mapped_ = map_.build(buffer_.data(), end_, end_of_input_mark);
   return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include "byte_scan.h"
 #include "byte_stream.h"
+#include "token_map.h"
 
 namespace console {
 
@@ -48,26 +49,19 @@ class Input {
   };
 
   // next_token() for the common case, kept inline for the array-filling loop:
-  // a word from the current place holds the end of the separators, a word from
-  // the token's start holds its end, and both lie within the buffered bytes.
-  // False, with nothing consumed, for anything else (long runs, refills,
-  // Ctrl+Z, the limit): then next_token() must be used.
+  // the token and the separator that ends it both lie within the buffered
+  // bytes, found from the map of the buffer made at its refill. False, with
+  // nothing consumed, for anything else (refills, Ctrl+Z in the buffer, the
+  // limit): then next_token() must be used.
   [[gnu::always_inline]] bool take_buffered_token(std::size_t max_length,
                                                   BufferedToken& token) noexcept {
-    using namespace byte_scan;
-    if (position_ >= end_ || at_end_ || max_length > max_token_length) return false;
-    const std::uint64_t lead_flags = separator_end_flags(load_word(buffer_.data() + position_));
-    const std::size_t start = position_ + first_flagged(lead_flags);
-    if (lead_flags == 0 || start >= end_) return false;
-    const std::uint64_t head = load_word(buffer_.data() + start);
-    if (static_cast<char>(head) == end_of_input_mark) return false;
-    const std::uint64_t flags = separator_flags(head);
-    const std::size_t length = first_flagged(flags);
-    if (flags == 0 || start + length >= end_ || length > max_length) return false;
-    // The byte that ends the token is the flagged one of the same word.
-    if (static_cast<char>(head >> (8 * length)) == end_of_input_mark) at_end_ = true;
-    position_ = start + length;
-    token = {{buffer_.data() + start, length}, head};
+    if (!mapped_ || max_length > max_token_length) return false;
+    // From the middle of a token (one cut at the limit) its rest is the token.
+    const std::size_t start = map_.first_token_byte(position_);
+    const std::size_t stop = map_.first_token_end(position_);
+    if (stop == TokenMap::none || stop - start > max_length) return false;
+    position_ = stop;
+    token = {{buffer_.data() + start, stop - start}, byte_scan::load_word(buffer_.data() + start)};
     return true;
   }
 
@@ -94,6 +88,10 @@ class Input {
   std::size_t end_ = 0;
   bool at_end_ = false;
   int error_ = 0;
+  // The map of the buffered bytes, when there is one (not after a failed or
+  // empty refill, nor for a buffer that holds a Ctrl+Z).
+  TokenMap map_;
+  bool mapped_ = false;
   std::array<char, max_token_length> token_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,6 +213,94 @@ TEST(InputLineDiscard, LongLinePassesThroughTheFixedBuffer) {
   EXPECT_EQ(source.reads(), (text.size() + 127) / 128);
   for (const std::size_t capacity : source.capacities)
     EXPECT_EQ(capacity, console::Input::buffer_size);
+}
+
+}  // namespace
+
+namespace {
+
+// The reading of tokens and lines restated byte by byte over the whole input,
+// with no buffer: what the Input must give however the input is cut into
+// refills.
+class ReferenceInput {
+ public:
+  explicit ReferenceInput(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::string next_token(std::size_t limit) {
+    while (!ended_ && at_ < bytes_.size() && is_separator(bytes_[at_])) {
+      if (bytes_[at_] == end_mark)
+        ended_ = true;
+      else
+        ++at_;
+    }
+    std::string token;
+    while (!ended_ && at_ < bytes_.size() && token.size() < limit) {
+      if (bytes_[at_] == end_mark) ended_ = true;
+      if (is_separator(bytes_[at_])) break;
+      token += bytes_[at_++];
+    }
+    return token;
+  }
+
+  void discard_line() {
+    while (!ended_ && at_ < bytes_.size()) {
+      if (bytes_[at_] == end_mark) {
+        ended_ = true;
+        return;
+      }
+      if (bytes_[at_++] == '\n') return;
+    }
+  }
+
+ private:
+  static constexpr char end_mark = 26;
+  static bool is_separator(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+
+  std::string bytes_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+};
+
+TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string bytes;
+    const int pieces = 1 + static_cast<int>(random() % 200);
+    for (int p = 0; p < pieces; ++p) {
+      const unsigned kind = random() % 20;
+      if (kind < 8) {
+        bytes += std::to_string(static_cast<int>(random() % 2000001) - 1000000);
+      } else if (kind < 10) {
+        bytes += std::string(1 + random() % 70, static_cast<char>('a' + random() % 26));
+      } else if (kind < 16) {
+        bytes += " ";
+      } else if (kind < 19) {
+        bytes += random() % 2 == 0 ? "\r\n" : "\t \x01";
+      } else {
+        bytes += round % 8 == 0 ? "\x1a" : "\xC0\xff";
+      }
+    }
+    std::vector<Step> steps;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t chunk = random() % 3 == 0 ? 128 : 1 + random() % 128;
+      steps.push_back(refill(std::string_view(bytes).substr(at, chunk)));
+      at += chunk;
+    }
+    MemorySource source(std::move(steps));
+    console::Input input(source);
+    ReferenceInput reference(bytes);
+    for (int op = 0; op < pieces + 5; ++op) {
+      const unsigned kind = random() % 10;
+      if (kind == 0) {
+        input.discard_line();
+        reference.discard_line();
+      } else {
+        const std::size_t limit = kind == 1 ? 64 : 32;
+        ASSERT_EQ(std::string(input.next_token(limit)), reference.next_token(limit)) << "op " << op;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "token_map.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr char mark = 26;
+
+bool is_token_byte(char byte) { return static_cast<unsigned char>(byte) > 32; }
+
+// The maps' answers recomputed byte by byte, for every starting place.
+TEST(TokenMap, FindsTokenBytesAndEndsAsAByteScanDoes) {
+  std::mt19937 random(128);
+  // Separators, token bytes of both halves of the byte range, and the mark.
+  const std::string alphabet = std::string("  \t\r\n\0\x01\x1f", 8) + "! 09-+x\x7f\x80\xff";
+  for (int round = 0; round < 3000; ++round) {
+    std::array<char, console::TokenMap::capacity> bytes{};
+    const bool with_mark = round % 10 == 0;
+    for (char& byte : bytes) byte = alphabet[random() % alphabet.size()];
+    const std::size_t count = round % 4 == 0 ? random() % 129 : 128;
+    if (with_mark && count > 0) bytes[random() % count] = mark;
+    // Stale bytes past the count must not matter: make them all token bytes.
+    for (std::size_t i = count; i < bytes.size(); ++i) bytes[i] = 'z';
+
+    console::TokenMap map;
+    const bool mapped = map.build(bytes.data(), count, mark);
+    ASSERT_EQ(mapped, !with_mark || count == 0) << "round " << round;
+    if (!mapped) continue;
+    for (std::size_t from = 0; from < count; ++from) {
+      std::size_t first = from;
+      while (first < count && !is_token_byte(bytes[first])) ++first;
+      std::size_t end = from + 1;
+      while (end < count && !(is_token_byte(bytes[end - 1]) && !is_token_byte(bytes[end]))) ++end;
+      ASSERT_EQ(map.first_token_byte(from), first < count ? first : console::TokenMap::none)
+          << "round " << round << " from " << from;
+      ASSERT_EQ(map.first_token_end(from), end < count ? end : console::TokenMap::none)
+          << "round " << round << " from " << from;
+    }
+  }
+}
+
+}  // namespace
