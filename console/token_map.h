@@ -28,22 +28,27 @@ class TokenMap {
   // input, which only the byte-wise reading handles).
   bool build(const char* bytes, std::size_t count, char mark) noexcept {
     using namespace byte_scan;
+    std::uint64_t tokens[2] = {0, 0};
+    std::uint64_t marks[2] = {0, 0};
+    // Kept a small loop: this runs once per refill, right after the system
+    // call, when little of the program is in the caches.
+#pragma GCC unroll 2
+    for (std::size_t word_index = 0; word_index < word_count; ++word_index) {
+      const std::uint64_t word = load_word(bytes + word_index * word_size);
+      const std::size_t shift = (word_index % words_per_half) * word_size;
+      tokens[word_index / words_per_half] |= gather(token_byte_flags(word)) << shift;
+      marks[word_index / words_per_half] |= gather(mark_flags(word, mark)) << shift;
+    }
     std::uint64_t found_mark = 0;
-    std::uint64_t previous_high = 0;  // the token bit of the byte before the word
+    std::uint64_t previous_high = 0;  // the token bit of the byte before the half
     for (std::size_t half = 0; half < 2; ++half) {
-      std::uint64_t tokens = 0;
-      for (std::size_t word_index = 0; word_index < word_count / 2; ++word_index) {
-        const std::size_t at = half * bits_per_half + word_index * word_size;
-        const std::uint64_t word = load_word(bytes + at);
-        const std::uint64_t valid = valid_bytes(count, at);
-        found_mark |= mark_flags(word, mark) & valid;
-        tokens |= gather(token_byte_flags(word) & valid) << (word_index * word_size);
-      }
-      token_bytes_[half] = tokens;
-      // A buffered separator right after a token byte, with the last bit of
-      // the lower half carried in.
-      token_ends_[half] = ~tokens & ((tokens << 1) | previous_high) & valid_bits(count, half);
-      previous_high = tokens >> (bits_per_half - 1);
+      const std::uint64_t valid = valid_bits(count, half);
+      const std::uint64_t half_tokens = tokens[half] & valid;
+      found_mark |= marks[half] & valid;
+      token_bytes_[half] = half_tokens;
+      // A buffered separator right after a token byte.
+      token_ends_[half] = ~half_tokens & ((half_tokens << 1) | previous_high) & valid;
+      previous_high = half_tokens >> (bits_per_half - 1);
     }
     return found_mark == 0;
   }
@@ -60,6 +65,7 @@ class TokenMap {
  private:
   static constexpr std::size_t word_count = capacity / byte_scan::word_size;
   static constexpr std::size_t bits_per_half = 64;
+  static constexpr std::size_t words_per_half = word_count / 2;
 
   // The first set bit at or after `from` in a pair of halves, or `none`.
   static std::size_t first_set(const std::uint64_t (&halves)[2], std::size_t from) noexcept {
@@ -82,7 +88,8 @@ class TokenMap {
     return (((word & low_bits) + every_byte * (127 - last_separator)) | word) & high_bits;
   }
 
-  // Bytes equal to `mark`; stray flags only above a true one, so "any" is exact.
+  // Bytes equal to `mark`; stray flags only above a true one (in the same
+  // word), so "any below the count" is exact.
   static std::uint64_t mark_flags(std::uint64_t word, char mark) noexcept {
     using namespace byte_scan;
     const std::uint64_t differs = word ^ (every_byte * static_cast<unsigned char>(mark));
@@ -94,14 +101,6 @@ class TokenMap {
   // products land on distinct bits elsewhere, so nothing carries into the top.
   static std::uint64_t gather(std::uint64_t flags) noexcept {
     return ((flags >> 7) * 0x0102040810204080U) >> 56;
-  }
-
-  // The flags of those bytes of the word at `at` that lie before `count`.
-  static std::uint64_t valid_bytes(std::size_t count, std::size_t at) noexcept {
-    using namespace byte_scan;
-    if (count >= at + word_size) return high_bits;
-    if (count <= at) return 0;
-    return high_bits & ~(~std::uint64_t{0} << (8 * (count - at)));
   }
 
   // The bits of a half that stand for bytes before `count`.
