@@ -38,14 +38,15 @@ void Console::write_fixed_real(long double value, int width, int decimals) noexc
   write(fixed_real_form(value, width, decimals).view());
 }
 
-void Console::end_line_through_sink() noexcept {
+[[gnu::hot]] void Console::end_line_through_sink() noexcept {
   output_.end_line();
   collect_errors();
 }
 
 // Both integer readings: the token, then its value, or the pending code 106
 // and 0 when it is not a number of the type.
-std::int64_t Console::read_integer(IntegerReading (*reader)(std::string_view)) noexcept {
+[[gnu::hot]] std::int64_t Console::read_integer(
+    IntegerReading (*reader)(std::string_view)) noexcept {
   const std::string_view token = input_.next_token(integer_token_limit);
   collect_errors();
   if (token.empty()) return 0;
@@ -91,7 +92,7 @@ std::int64_t Console::store_comp(long double value) noexcept {
   return store.value;
 }
 
-void Console::check() noexcept {
+[[gnu::hot]] void Console::check() noexcept {
   collect_errors();
   if (pending_ == 0) return;
   const int code = pending_;

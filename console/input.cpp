@@ -18,7 +18,7 @@ bool is_separator(char byte) noexcept { return static_cast<unsigned char>(byte) 
 // One refill is one read of at most a buffer's worth of bytes, and it happens
 // only when every buffered byte has been used: at a terminal a read waits for a
 // typed line, so the input must never read ahead of what the statement needs.
-bool Input::fill() noexcept {
+[[gnu::hot]] bool Input::fill() noexcept {
   if (at_end_) return false;
   if (position_ < end_) return true;
   position_ = 0;
@@ -39,7 +39,7 @@ bool Input::fill() noexcept {
 
 // The Ctrl+Z stays where it is and at_end_ makes every later fill() refuse at
 // once, so no operation after it reads again or sees the bytes behind it.
-std::string_view Input::next_token_general(std::size_t max_length) noexcept {
+[[gnu::hot]] std::string_view Input::next_token_general(std::size_t max_length) noexcept {
   const std::size_t limit = std::min(max_length, token_.size());
   // The scans keep their place in locals and test the byte that stopped them
   // from the word already loaded: the path from one token to the next is a

@@ -24,7 +24,7 @@ int digit_count(std::uint64_t magnitude) noexcept {
 
 }  // namespace
 
-char* write_integer_form(char* out, std::int64_t value) noexcept {
+[[gnu::hot]] char* write_integer_form(char* out, std::int64_t value) noexcept {
   // The magnitude is taken in unsigned arithmetic, where 0 - 2^63 is 2^63
   // again, so the most negative value needs no special case.
   auto magnitude = static_cast<std::uint64_t>(value);

@@ -28,7 +28,7 @@ bool Output::usable() noexcept {
 
 // Bytes always pass through the block, so a non-console sink sees only writes
 // of exactly block_size bytes until flush() hands over the rest.
-void Output::write(std::string_view bytes) noexcept {
+[[gnu::hot]] void Output::write(std::string_view bytes) noexcept {
   // Most pieces are short and fit the block as it is: copied and done.
   if (opened_ && opening_.error == 0 && bytes.size() < block_size - used_) {
     std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
@@ -48,14 +48,14 @@ void Output::write(std::string_view bytes) noexcept {
   }
 }
 
-void Output::end_line() noexcept {
+[[gnu::hot]] void Output::end_line() noexcept {
   if (end_line_in_block()) return;
   write(line_end);
   if (opening_.console) flush();
 }
 
 // The bytes committed beyond the block move to its start.
-void Output::write_full_block() noexcept {
+[[gnu::hot]] void Output::write_full_block() noexcept {
   write_block(block_.data(), block_size);
   used_ -= block_size;
   static_assert(slack <= block_size);
@@ -71,7 +71,7 @@ void Output::flush() noexcept {
 // A failed write drops what it could not write: keeping it would either grow
 // without bound or retry the failing sink forever. A short write with no error
 // is continued as long as the sink takes bytes.
-void Output::write_block(const char* bytes, std::size_t length) noexcept {
+[[gnu::hot]] void Output::write_block(const char* bytes, std::size_t length) noexcept {
   while (length > 0) {
     const IoResult result = sink_.write(bytes, length);
     if (result.error != 0) {

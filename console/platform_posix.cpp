@@ -46,7 +46,7 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   return isatty(fd) != 0 ? HandleKind::console : HandleKind::other;
 }
 
-IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+[[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t got = ::read(descriptor(handle), buffer, capacity);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
@@ -54,7 +54,7 @@ IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   }
 }
 
-IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
+[[gnu::hot]] IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
   std::size_t done = 0;
   while (done < length) {
     const ssize_t written = ::write(descriptor(handle), bytes + done, length - done);

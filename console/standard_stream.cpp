@@ -4,7 +4,7 @@
 
 namespace console {
 
-IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
+[[gnu::hot]] IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
   if (!opened_) {
     opened_ = true;
     available_ =
@@ -23,7 +23,7 @@ SinkOpening StandardOutput::open() noexcept {
   return {false, output_unavailable};
 }
 
-IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
+[[gnu::hot]] IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
   return platform::write(platform::StdHandle::output, bytes, length);
 }
 

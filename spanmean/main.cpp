@@ -35,7 +35,7 @@ constexpr int decimals = 2;
 
 // The dialogue reads one console statement a line, its check beside it.
 // clang-format off
-int main() {
+[[gnu::hot]] int main() {
   console::Console& con = console::Console::standard();
 
   con.write_line(cyr_to_oem(std::string(prompt_count))); con.check();
