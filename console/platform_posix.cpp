@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "platform.h"
 
@@ -99,6 +101,54 @@ void ansi_to_oem(std::string& text) noexcept {
   }
 }
 
+namespace {
+
+struct Region {
+  void* start;
+  std::size_t bytes;
+};
+
+// Below this an array is ready sooner than a thread is started.
+constexpr std::size_t background_populate_bytes = std::size_t{2} << 20;
+constexpr std::size_t populate_stack_bytes = std::size_t{64} << 10;
+
+void* populate(void* argument) noexcept {
+  const Region* const region = static_cast<const Region*>(argument);
+  madvise(region->start, region->bytes, MADV_POPULATE_WRITE);
+  delete region;
+  return nullptr;
+}
+
+// Large arrays: a helper thread has the system map and clear the pages ahead
+// of the loop that fills them, on another processor if there is one. It only
+// does what the first write to each page would do and changes no content, so
+// it needs no coordination with the filling, and the program may end while it
+// is still at work. When the thread cannot be started, the pages come at their
+// first writes as usual.
+void populate_in_background(void* start, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+  if (bytes < background_populate_bytes) return;
+  auto* const region = new (std::nothrow) Region{start, bytes};
+  if (region == nullptr) return;
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) {
+    delete region;
+    return;
+  }
+  pthread_t thread;
+  const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                       pthread_attr_setstacksize(&attributes, populate_stack_bytes) == 0 &&
+                       pthread_create(&thread, &attributes, populate, region) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) delete region;
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
 void* allocate_zeroed(std::size_t bytes) noexcept {
   if (bytes == 0) return nullptr;
   void* storage = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -108,6 +158,7 @@ void* allocate_zeroed(std::size_t bytes) noexcept {
   // every 4 KiB; with huge pages the system needs one every 2 MiB. Only a hint.
   madvise(storage, bytes, MADV_HUGEPAGE);
 #endif
+  populate_in_background(storage, bytes);
   return storage;
 }
 

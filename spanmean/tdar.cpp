@@ -8,7 +8,7 @@ ArraySizing size_array(std::int32_t count) noexcept {
   if (count < 0 || count > max_element_count) return {SizingStatus::range_error, {}};
   if (count == 0) return {SizingStatus::ok, {}};
   // Straight from the system rather than new + fill: the storage comes already
-  // zeroed, so pages that are never written cost no memory and no time.
+  // zeroed, with no pass of our own over it.
   void* storage = platform::allocate_zeroed(static_cast<std::size_t>(count) * sizeof(std::int32_t));
   if (storage == nullptr) return {SizingStatus::out_of_memory, {}};
   return {SizingStatus::ok,
