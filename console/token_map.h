@@ -28,27 +28,24 @@ class TokenMap {
   // input, which only the byte-wise reading handles).
   bool build(const char* bytes, std::size_t count, char mark) noexcept {
     using namespace byte_scan;
-    std::uint64_t tokens[2] = {0, 0};
-    std::uint64_t marks[2] = {0, 0};
-    // Kept a small loop: this runs once per refill, right after the system
-    // call, when little of the program is in the caches.
-#pragma GCC unroll 2
-    for (std::size_t word_index = 0; word_index < word_count; ++word_index) {
-      const std::uint64_t word = load_word(bytes + word_index * word_size);
-      const std::size_t shift = (word_index % words_per_half) * word_size;
-      tokens[word_index / words_per_half] |= gather(token_byte_flags(word)) << shift;
-      marks[word_index / words_per_half] |= gather(mark_flags(word, mark)) << shift;
-    }
     std::uint64_t found_mark = 0;
     std::uint64_t previous_high = 0;  // the token bit of the byte before the half
     for (std::size_t half = 0; half < 2; ++half) {
+      const char* const half_bytes = bytes + half * bits_per_half;
+      std::uint64_t tokens = 0;
+      std::uint64_t marks = 0;
+      for (std::size_t word_index = 0; word_index < words_per_half; ++word_index) {
+        const std::uint64_t word = load_word(half_bytes + word_index * word_size);
+        tokens |= gather(token_byte_flags(word)) << (word_index * word_size);
+        marks |= gather(mark_flags(word, mark)) << (word_index * word_size);
+      }
       const std::uint64_t valid = valid_bits(count, half);
-      const std::uint64_t half_tokens = tokens[half] & valid;
-      found_mark |= marks[half] & valid;
-      token_bytes_[half] = half_tokens;
+      tokens &= valid;
+      found_mark |= marks & valid;
+      token_bytes_[half] = tokens;
       // A buffered separator right after a token byte.
-      token_ends_[half] = ~half_tokens & ((half_tokens << 1) | previous_high) & valid;
-      previous_high = half_tokens >> (bits_per_half - 1);
+      token_ends_[half] = ~tokens & ((tokens << 1) | previous_high) & valid;
+      previous_high = tokens >> (bits_per_half - 1);
     }
     return found_mark == 0;
   }
@@ -63,9 +60,8 @@ class TokenMap {
   }
 
  private:
-  static constexpr std::size_t word_count = capacity / byte_scan::word_size;
   static constexpr std::size_t bits_per_half = 64;
-  static constexpr std::size_t words_per_half = word_count / 2;
+  static constexpr std::size_t words_per_half = bits_per_half / byte_scan::word_size;
 
   // The first set bit at or after `from` in a pair of halves, or `none`.
   static std::size_t first_set(const std::uint64_t (&halves)[2], std::size_t from) noexcept {
