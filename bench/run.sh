@@ -9,8 +9,10 @@
 # wall-clock time of spanmean and of the floor and their ratio (goal: at most
 # 1.2), the same for CPU time (user + system, steadier on a busy machine),
 # elements per second, and spanmean's peak resident memory against 4 bytes x
-# count + 16 MiB. Times come from hyperfine when it is installed (Debian package
-# hyperfine; means), otherwise from /usr/bin/time (best of a few runs).
+# count + 16 MiB. The two programs are timed in alternating rounds of two runs
+# each, and every figure is the median over the rounds; a round's time comes
+# from hyperfine when it is installed (Debian package hyperfine; the mean),
+# otherwise from /usr/bin/time (the best).
 #
 # Builds spanmean and the floor in build/release (or $BENCH_BUILD_DIR, an
 # already configured build directory). Inputs are made once, with a fixed seed,
@@ -62,9 +64,9 @@ generator_input() {
 }
 
 # For each of two shell commands, one line: its wall-clock seconds and its CPU
-# seconds (user + system). On a machine shared with other work the CPU time is
-# the steadier of the two.
-mean_times() {
+# seconds (user + system), each timed RUNS times in a row (hyperfine: the mean;
+# otherwise the best).
+round_times() {
   local runs="$1" first="$2" second="$3"
   if [ "$have_hyperfine" -eq 1 ]; then
     local csv="$data/times.csv"
@@ -90,6 +92,30 @@ mean_times() {
   fi
 }
 
+# The two commands timed in ROUNDS alternating rounds, so that a machine whose
+# speed drifts (other guests on the host) slows both alike. One line: the
+# medians over the rounds of spanmean's wall and CPU seconds and of the floor's,
+# then the medians of the rounds' wall and CPU ratios.
+paired_times() {
+  local rounds="$1" runs="$2" first="$3" second="$4" round
+  for ((round = 0; round < rounds; round++)); do
+    round_times "$runs" "$first" "$second" | tr '\n' ' '
+    echo
+  done | awk '
+    function median(values, n,    i, j, t) {
+      for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && values[j - 1] > values[j]; j--) {
+          t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+        }
+      return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+    }
+    { n++; sw[n] = $1; sc[n] = $2; fw[n] = $3; fc[n] = $4; rw[n] = $1 / $3; rc[n] = $2 / $4 }
+    END {
+      printf "%f %f %f %f %f %f\n", median(sw, n), median(sc, n), median(fw, n), median(fc, n),
+        median(rw, n), median(rc, n)
+    }'
+}
+
 # Peak resident memory of spanmean, in KiB, for a shell command in which
 # "TIMED" stands where spanmean is started.
 peak_kib() {
@@ -99,23 +125,23 @@ peak_kib() {
 }
 
 results=()
-# run_case NAME COUNT RUNS INPUT SPANMEAN_COMMAND FLOOR_COMMAND
+# run_case NAME COUNT ROUNDS INPUT SPANMEAN_COMMAND FLOOR_COMMAND
 # In the commands TIMED stands for the program under test, BYTES for the
 # number of bytes spanmean writes for INPUT (the floor writes as many).
 run_case() {
-  local name="$1" count="$2" runs="$3" input="$4" spanmean_command="$5" floor_command="$6"
+  local name="$1" count="$2" rounds="$3" input="$4" spanmean_command="$5" floor_command="$6"
   local bytes
   bytes=$("$spanmean" <"$input" | wc -c)
   floor_command="${floor_command//TIMED/$floor}"
   floor_command="${floor_command//BYTES/$bytes}"
   local times rss
-  times=$(mean_times "$runs" "${spanmean_command//TIMED/$spanmean}" "$floor_command")
+  times=$(paired_times "$rounds" 2 "${spanmean_command//TIMED/$spanmean}" "$floor_command")
   rss=$(peak_kib "$spanmean_command")
   results+=("$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" 'BEGIN {
-    split(times, t, /[ \n]/)  # spanmean wall, cpu; floor wall, cpu
+    split(times, t, / /)  # spanmean wall, cpu; floor wall, cpu; wall ratio, cpu ratio
     limit = (4 * n + 16 * 1048576) / 1024
-    ratio = t[1] / t[3]
-    cpu_ratio = t[2] / t[4]
+    ratio = t[5]
+    cpu_ratio = t[6]
     printf "%-32s %9.3f %9.3f %6.2f %s %9.3f %9.3f %6.2f %11.0f %8.1f %8.1f %s",
       name, t[1], t[3], ratio, (ratio <= 1.2 ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
       n / t[1], rss / 1024, limit / 1024, (rss <= limit ? "ok" : "OVER")
@@ -124,24 +150,24 @@ run_case() {
 }
 
 for count in 1000000 10000000; do
-  runs=5
-  [ "$count" -ge 10000000 ] && runs=3
+  rounds=7
+  [ "$count" -ge 10000000 ] && rounds=5
   input=$(keyboard_input "$count")
-  run_case "keyboard $count, file" "$count" "$runs" "$input" \
+  run_case "keyboard $count, file" "$count" "$rounds" "$input" \
     "TIMED < $input > /dev/null" "TIMED BYTES < $input > /dev/null"
-  run_case "keyboard $count, pipe" "$count" "$runs" "$input" \
+  run_case "keyboard $count, pipe" "$count" "$rounds" "$input" \
     "cat $input | TIMED > /dev/null" "cat $input | TIMED BYTES > /dev/null"
 done
 
 count=10000000
 input=$(generator_input "$count")
 echo_file="$data/echo.txt"
-run_case "generator $count, echo to file" "$count" 3 "$input" \
+run_case "generator $count, echo to file" "$count" 5 "$input" \
   "TIMED < $input > $echo_file" "TIMED BYTES < $input > $echo_file"
 rm -f "$echo_file"
 
 echo
-echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine (mean)" || echo "/usr/bin/time (best)")"
+echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine" || echo "/usr/bin/time"); medians over alternating rounds"
 printf "%-32s %9s %9s %6s %s %9s %9s %6s %11s %8s %8s %s\n" "case" "wall s" "floor" "ratio" \
   "1.2x" "cpu s" "floor" "ratio" "elements/s" "RSS MiB" "limit" "RSS"
 for line in "${results[@]}"; do echo "$line"; done
