@@ -11,15 +11,8 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// 2^64 has 20 decimal digits, 2^63 only 19, so the count stops there.
-constexpr int max_magnitude_digits = 19;
-
-int digit_count(std::uint64_t magnitude) noexcept {
-  int count = 1;
-  for (std::uint64_t power = 10; count < max_magnitude_digits && magnitude >= power; power *= 10) {
-    ++count;
-  }
-  return count;
+void write_pair(char* at, std::uint64_t pair) noexcept {
+  std::memcpy(at, digit_pairs + 2 * pair, 2);
 }
 
 }  // namespace
@@ -32,15 +25,36 @@ int digit_count(std::uint64_t magnitude) noexcept {
     *out++ = '-';
     magnitude = 0 - magnitude;
   }
-  char* const end = out + digit_count(magnitude);
+  // The short magnitudes of echoed elements directly; longer ones right to
+  // left, two digits at a time, from their digit count.
+  if (magnitude < 10) {
+    *out = static_cast<char>('0' + magnitude);
+    return out + 1;
+  }
+  if (magnitude < 100) {
+    write_pair(out, magnitude);
+    return out + 2;
+  }
+  if (magnitude < 1000) {
+    *out = static_cast<char>('0' + magnitude / 100);
+    write_pair(out + 1, magnitude % 100);
+    return out + 3;
+  }
+  constexpr int max_magnitude_digits = 19;  // 2^64 has 20 digits, 2^63 only 19
+  int digits = 4;
+  for (std::uint64_t power = 10000; digits < max_magnitude_digits && magnitude >= power;
+       power *= 10) {
+    ++digits;
+  }
+  char* const end = out + digits;
   char* at = end;
   while (magnitude >= 100) {
     at -= 2;
-    std::memcpy(at, digit_pairs + 2 * (magnitude % 100), 2);
+    write_pair(at, magnitude % 100);
     magnitude /= 100;
   }
   if (magnitude >= 10) {
-    std::memcpy(at - 2, digit_pairs + 2 * magnitude, 2);
+    write_pair(at - 2, magnitude);
   } else {
     at[-1] = static_cast<char>('0' + magnitude);
   }
