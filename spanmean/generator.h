@@ -31,17 +31,36 @@ struct BoundedDraw {
 // exactly the surplus, so refusing them leaves every value hit equally often.
 // Example, range 1000 (2^32 mod 1000 = 296): output 0 is refused,
 // output 0xFFFFFFFF gives 999.
-BoundedDraw bounded_draw(std::uint32_t output, std::uint32_t range) noexcept;
+inline BoundedDraw bounded_draw(std::uint32_t output, std::uint32_t range) noexcept {
+  const std::uint64_t product = static_cast<std::uint64_t>(output) * range;
+  const auto low = static_cast<std::uint32_t>(product);
+  // The surplus is below range, so a low half of at least range is never
+  // refused, and the division is needed only for the rest.
+  if (low < range) {
+    // 2^32 mod range, computed in 32 bits: (2^32 - range) mod range.
+    const std::uint32_t surplus = (0U - range) % range;
+    if (low < surplus) return {false, 0};
+  }
+  return {true, static_cast<std::uint32_t>(product >> 32)};
+}
 
 struct Generator {
   std::uint32_t state;
 
   // The next output of the sequence (the new state).
-  std::uint32_t next() noexcept;
+  std::uint32_t next() noexcept {
+    state = state * lcg_multiplier + lcg_increment;
+    return state;
+  }
 
   // A value from 0 to range - 1 (range >= 1), every value equally likely;
   // refused outputs are skipped, so a draw may take more than one step.
-  std::uint32_t draw(std::uint32_t range) noexcept;
+  std::uint32_t draw(std::uint32_t range) noexcept {
+    for (;;) {
+      const BoundedDraw result = bounded_draw(next(), range);
+      if (result.accepted) return result.value;
+    }
+  }
 };
 
 }  // namespace spanmean
