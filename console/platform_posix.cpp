@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -110,6 +111,9 @@ struct Region {
 
 // Below this an array is ready sooner than a thread is started.
 constexpr std::size_t background_populate_bytes = std::size_t{2} << 20;
+// Only this much of an array is prepared ahead: a count far larger than the
+// elements that will really come must not take all of that memory at once.
+constexpr std::size_t background_populate_limit = std::size_t{256} << 20;
 constexpr std::size_t populate_stack_bytes = std::size_t{64} << 10;
 
 void* populate(void* argument) noexcept {
@@ -128,7 +132,7 @@ void* populate(void* argument) noexcept {
 void populate_in_background(void* start, std::size_t bytes) noexcept {
 #ifdef MADV_POPULATE_WRITE
   if (bytes < background_populate_bytes) return;
-  auto* const region = new (std::nothrow) Region{start, bytes};
+  auto* const region = new (std::nothrow) Region{start, std::min(bytes, background_populate_limit)};
   if (region == nullptr) return;
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) {
