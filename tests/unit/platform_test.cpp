@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -83,6 +86,28 @@ TEST(Platform, AnsiToOemKeepsAsciiAsItIs) {
   std::string empty;
   platform::ansi_to_oem(empty);
   EXPECT_EQ(empty, "");
+}
+
+// Large storage may be prepared by the system in the background while the
+// program already writes it: what is written must stay, the rest must be zero.
+TEST(Platform, ZeroedStorageKeepsWhatIsWrittenWhileItIsPrepared) {
+  constexpr std::size_t bytes = std::size_t{48} << 20;
+  constexpr std::size_t stride = 4096 / sizeof(std::uint32_t) + 1;  // a word per page and more
+  auto* const words = static_cast<std::uint32_t*>(platform::allocate_zeroed(bytes));
+  ASSERT_NE(words, nullptr);
+  const std::size_t count = bytes / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < count; i += stride) words[i] = static_cast<std::uint32_t>(i) | 1U;
+  // Read it all twice, the second time after any background work has surely
+  // had its chance to disturb it.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t expected = i % stride == 0 ? static_cast<std::uint32_t>(i) | 1U : 0;
+      if (words[i] != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0U) << "pass " << pass;
+    if (pass == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
 }
 
 TEST(Platform, SeedCounterMoves) {
