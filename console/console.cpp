@@ -123,9 +123,4 @@ void Console::finish() noexcept {
   platform::exit_process(0);
 }
 
-void Console::collect_errors() noexcept {
-  if (const int error = input_.take_error(); error != 0) pending_ = error;
-  if (const int error = output_.take_error(); error != 0) pending_ = error;
-}
-
 }  // namespace console

@@ -47,7 +47,12 @@ class Console {
   void write_default_real(long double value) noexcept;
   void write_fixed_real(long double value, int width, int decimals) noexcept;
   [[gnu::always_inline]] void end_line() noexcept {
-    if (!output_.end_line_in_block()) end_line_through_sink();
+    static_assert(Output::line_end_length <= Output::slack);
+    if (output_.end_line_in_place()) {
+      collect_errors();  // of a block that went out
+      return;
+    }
+    end_line_through_sink();
   }
   void write_line(std::string_view bytes) noexcept {
     write(bytes);
@@ -100,7 +105,10 @@ class Console {
                                   IntegerReading (*reader)(std::string_view)) noexcept;
   void write_integer_through_sink(std::int64_t value) noexcept;
   void end_line_through_sink() noexcept;
-  void collect_errors() noexcept;
+  void collect_errors() noexcept {
+    if (const int error = input_.take_error(); error != 0) pending_ = error;
+    if (const int error = output_.take_error(); error != 0) pending_ = error;
+  }
 
   Input input_;
   Output output_;

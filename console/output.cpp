@@ -49,7 +49,7 @@ bool Output::usable() noexcept {
 }
 
 [[gnu::hot]] void Output::end_line() noexcept {
-  if (end_line_in_block()) return;
+  if (end_line_in_place()) return;
   write(line_end);
   if (opening_.console) flush();
 }

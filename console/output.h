@@ -50,15 +50,16 @@ class Output {
     write_full_block();
     return true;
   }
-  // end_line() for a sink that is not a console, when the line end fits.
-  [[gnu::always_inline]] bool end_line_in_block() noexcept {
-    if (!opened_ || opening_.error != 0 || opening_.console ||
-        line_end_length >= block_size - used_) {
-      return false;
-    }
-    block_[used_] = '\r';
-    block_[used_ + 1] = '\n';
-    used_ += line_end_length;
+  // end_line() once the sink is open and is not a console (a console's
+  // statement goes out at its line end): CR LF right in the block, and a
+  // block that fills goes to the sink as in commit(). False, with nothing
+  // done, otherwise.
+  [[gnu::always_inline]] bool end_line_in_place() noexcept {
+    char* const at = opening_.console ? nullptr : reserve();
+    if (at == nullptr) return false;
+    at[0] = '\r';
+    at[1] = '\n';
+    commit(line_end_length);
     return true;
   }
   // Writes out everything pending.
