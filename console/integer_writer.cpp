@@ -17,35 +17,13 @@ void write_pair(char* at, std::uint64_t pair) noexcept {
 
 }  // namespace
 
-[[gnu::hot]] char* write_integer_form(char* out, std::int64_t value) noexcept {
-  // The magnitude is taken in unsigned arithmetic, where 0 - 2^63 is 2^63
-  // again, so the most negative value needs no special case.
-  auto magnitude = static_cast<std::uint64_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0 - magnitude;
-  }
-  // The short magnitudes of echoed elements directly; longer ones right to
-  // left, two digits at a time, from their digit count.
-  if (magnitude < 10) {
-    *out = static_cast<char>('0' + magnitude);
-    return out + 1;
-  }
-  if (magnitude < 100) {
-    write_pair(out, magnitude);
-    return out + 2;
-  }
-  if (magnitude < 1000) {
-    *out = static_cast<char>('0' + magnitude / 100);
-    write_pair(out + 1, magnitude % 100);
-    return out + 3;
-  }
+[[gnu::hot]] char* write_long_magnitude(char* out, std::uint64_t magnitude) noexcept {
   constexpr int max_magnitude_digits = 19;  // 2^64 has 20 digits, 2^63 only 19
-  int digits = 4;
-  for (std::uint64_t power = 10000; digits < max_magnitude_digits && magnitude >= power;
-       power *= 10) {
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < max_magnitude_digits && magnitude >= power; power *= 10) {
     ++digits;
   }
+  // Right to left, two digits at a time.
   char* const end = out + digits;
   char* at = end;
   while (magnitude >= 100) {
