@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <new>
 
 #include "platform.h"
 
@@ -116,10 +116,16 @@ constexpr std::size_t background_populate_bytes = std::size_t{2} << 20;
 constexpr std::size_t background_populate_limit = std::size_t{256} << 20;
 constexpr std::size_t populate_stack_bytes = std::size_t{64} << 10;
 
+// The regions handed to helper threads. A program has one array; the few
+// more allowed serve tests. Kept out of the heap, so that the helper thread
+// never starts an allocator arena of its own.
+constexpr int max_populated_regions = 4;
+Region populated_regions[max_populated_regions];
+std::atomic<int> populated_region_count{0};
+
 void* populate(void* argument) noexcept {
   const Region* const region = static_cast<const Region*>(argument);
   madvise(region->start, region->bytes, MADV_POPULATE_WRITE);
-  delete region;
   return nullptr;
 }
 
@@ -132,19 +138,18 @@ void* populate(void* argument) noexcept {
 void populate_in_background(void* start, std::size_t bytes) noexcept {
 #ifdef MADV_POPULATE_WRITE
   if (bytes < background_populate_bytes) return;
-  auto* const region = new (std::nothrow) Region{start, std::min(bytes, background_populate_limit)};
-  if (region == nullptr) return;
+  const int index = populated_region_count.fetch_add(1);
+  if (index >= max_populated_regions) return;
+  Region* const region = &populated_regions[index];
+  *region = {start, std::min(bytes, background_populate_limit)};
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) {
-    delete region;
-    return;
-  }
+  if (pthread_attr_init(&attributes) != 0) return;
   pthread_t thread;
-  const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-                       pthread_attr_setstacksize(&attributes, populate_stack_bytes) == 0 &&
-                       pthread_create(&thread, &attributes, populate, region) == 0;
+  if (pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+      pthread_attr_setstacksize(&attributes, populate_stack_bytes) == 0) {
+    pthread_create(&thread, &attributes, populate, region);
+  }
   pthread_attr_destroy(&attributes);
-  if (!started) delete region;
 #else
   (void)start;
   (void)bytes;
