@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_scan.h"
+#include "byte_classes.h"
 
 namespace console {
 
@@ -27,21 +27,14 @@ class TokenMap {
   // 128. False, and no map, when a byte among them is `mark` (the end of
   // input, which only the byte-wise reading handles).
   bool build(const char* bytes, std::size_t count, char mark) noexcept {
-    using namespace byte_scan;
     std::uint64_t found_mark = 0;
     std::uint64_t previous_high = 0;  // the token bit of the byte before the half
     for (std::size_t half = 0; half < 2; ++half) {
-      const char* const half_bytes = bytes + half * bits_per_half;
-      std::uint64_t tokens = 0;
-      std::uint64_t marks = 0;
-      for (std::size_t word_index = 0; word_index < words_per_half; ++word_index) {
-        const std::uint64_t word = load_word(half_bytes + word_index * word_size);
-        tokens |= gather(token_byte_flags(word)) << (word_index * word_size);
-        marks |= gather(mark_flags(word, mark)) << (word_index * word_size);
-      }
+      const byte_classes::ByteClasses classes =
+          byte_classes::classify(bytes + half * bits_per_half, mark);
       const std::uint64_t valid = valid_bits(count, half);
-      tokens &= valid;
-      found_mark |= marks & valid;
+      const std::uint64_t tokens = classes.token_bytes & valid;
+      found_mark |= classes.marks & valid;
       token_bytes_[half] = tokens;
       // A buffered separator right after a token byte.
       token_ends_[half] = ~tokens & ((tokens << 1) | previous_high) & valid;
@@ -60,8 +53,7 @@ class TokenMap {
   }
 
  private:
-  static constexpr std::size_t bits_per_half = 64;
-  static constexpr std::size_t words_per_half = bits_per_half / byte_scan::word_size;
+  static constexpr std::size_t bits_per_half = byte_classes::block_size;
 
   // The first set bit at or after `from` in a pair of halves, or `none`.
   static std::size_t first_set(const std::uint64_t (&halves)[2], std::size_t from) noexcept {
@@ -73,30 +65,6 @@ class TokenMap {
     if (from >= capacity) return none;
     const std::uint64_t high = halves[1] & (~std::uint64_t{0} << (from - bits_per_half));
     return high != 0 ? bits_per_half + static_cast<std::size_t>(std::countr_zero(high)) : none;
-  }
-
-  // Bytes above 32, exactly (no stray flags): the low seven bits plus 95
-  // reach 128 from 33 up without carrying out of the byte, and bytes above
-  // 127 have their high bit already.
-  static std::uint64_t token_byte_flags(std::uint64_t word) noexcept {
-    using namespace byte_scan;
-    constexpr std::uint64_t low_bits = ~high_bits;
-    return (((word & low_bits) + every_byte * (127 - last_separator)) | word) & high_bits;
-  }
-
-  // Bytes equal to `mark`; stray flags only above a true one (in the same
-  // word), so "any below the count" is exact.
-  static std::uint64_t mark_flags(std::uint64_t word, char mark) noexcept {
-    using namespace byte_scan;
-    const std::uint64_t differs = word ^ (every_byte * static_cast<unsigned char>(mark));
-    return (differs - every_byte) & ~differs & high_bits;
-  }
-
-  // The high-bit flags of a word's eight bytes as eight bits, byte 0 lowest:
-  // the multiplier moves the flag of byte k to bit 56 + k, and the other
-  // products land on distinct bits elsewhere, so nothing carries into the top.
-  static std::uint64_t gather(std::uint64_t flags) noexcept {
-    return ((flags >> 7) * 0x0102040810204080U) >> 56;
   }
 
   // The bits of a half that stand for bytes before `count`.

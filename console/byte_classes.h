@@ -1,0 +1,100 @@
+#pragma once
+
+// The classes of 64 buffered bytes as sets of bits, byte 0 lowest: which bytes
+// belong to tokens (above 32) and which are a given mark byte. Two ways give
+// the same sets: eight bytes at a time in plain 64-bit arithmetic, which runs
+// anywhere, and sixteen at a time with SSE2, which every x86-64 processor has.
+//
+// Example: for "ab  c\r\n" and then 57 zero bytes, token_bytes == 0b10011.
+
+#include <cstdint>
+
+#include "byte_scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace console::byte_classes {
+
+constexpr std::size_t block_size = 64;  // bytes classified at once
+
+struct ByteClasses {
+  std::uint64_t token_bytes;
+  std::uint64_t marks;
+};
+
+namespace detail {
+
+// Bytes above 32, exactly (no stray flags): the low seven bits plus 95 reach
+// 128 from 33 up without carrying out of the byte, and bytes above 127 have
+// their high bit already.
+inline std::uint64_t token_byte_flags(std::uint64_t word) noexcept {
+  using namespace byte_scan;
+  constexpr std::uint64_t low_bits = ~high_bits;
+  return (((word & low_bits) + every_byte * (127 - last_separator)) | word) & high_bits;
+}
+
+// Bytes equal to `mark`, exactly: a borrow can only run from a byte that
+// equals the mark, and it is cleared byte by byte below.
+inline std::uint64_t mark_flags(std::uint64_t word, char mark) noexcept {
+  using namespace byte_scan;
+  constexpr std::uint64_t low_bits = ~high_bits;
+  const std::uint64_t differs = word ^ (every_byte * static_cast<unsigned char>(mark));
+  // A byte that differs has some bit set: in its low seven bits (then adding
+  // 127 to them reaches 128) or in its high bit.
+  return ~(((differs & low_bits) + low_bits) | differs) & high_bits;
+}
+
+// The high-bit flags of a word's eight bytes as eight bits, byte 0 lowest:
+// the multiplier moves the flag of byte k to bit 56 + k, and the other
+// products land on distinct bits elsewhere, so nothing carries into the top.
+inline std::uint64_t gather(std::uint64_t flags) noexcept {
+  return ((flags >> 7) * 0x0102040810204080U) >> 56;
+}
+
+}  // namespace detail
+
+inline ByteClasses classify_by_words(const char* bytes, char mark) noexcept {
+  using namespace byte_scan;
+  ByteClasses classes{0, 0};
+  for (std::size_t word_index = 0; word_index < block_size / word_size; ++word_index) {
+    const std::uint64_t word = load_word(bytes + word_index * word_size);
+    const std::size_t shift = word_index * word_size;
+    classes.token_bytes |= detail::gather(detail::token_byte_flags(word)) << shift;
+    classes.marks |= detail::gather(detail::mark_flags(word, mark)) << shift;
+  }
+  return classes;
+}
+
+#if defined(__SSE2__)
+inline ByteClasses classify_by_vectors(const char* bytes, char mark) noexcept {
+  constexpr std::size_t vector_size = 16;
+  // SSE2 compares signed bytes; with the high bit flipped, "above 32" becomes
+  // "above 32 - 128".
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i last_separator = _mm_set1_epi8(static_cast<char>(byte_scan::last_separator ^ 0x80));
+  const __m128i marks = _mm_set1_epi8(mark);
+  ByteClasses classes{0, 0};
+  for (std::size_t at = 0; at < block_size; at += vector_size) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i above = _mm_cmpgt_epi8(_mm_xor_si128(chunk, flip), last_separator);
+    const auto token_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(above));
+    const auto mark_bits =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, marks)));
+    classes.token_bytes |= std::uint64_t{token_bits} << at;
+    classes.marks |= std::uint64_t{mark_bits} << at;
+  }
+  return classes;
+}
+#endif
+
+inline ByteClasses classify(const char* bytes, char mark) noexcept {
+#if defined(__SSE2__)
+  return classify_by_vectors(bytes, mark);
+#else
+  return classify_by_words(bytes, mark);
+#endif
+}
+
+}  // namespace console::byte_classes

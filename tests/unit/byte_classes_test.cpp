@@ -1,0 +1,60 @@
+#include "byte_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace {
+
+using console::byte_classes::block_size;
+using console::byte_classes::ByteClasses;
+
+// The classes recomputed byte by byte.
+ByteClasses classes_of(const std::array<char, block_size>& bytes, char mark) {
+  ByteClasses classes{0, 0};
+  for (std::size_t i = 0; i < block_size; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) > 32) classes.token_bytes |= std::uint64_t{1} << i;
+    if (bytes[i] == mark) classes.marks |= std::uint64_t{1} << i;
+  }
+  return classes;
+}
+
+void expect_classes(const std::array<char, block_size>& bytes, char mark) {
+  const ByteClasses expected = classes_of(bytes, mark);
+  const ByteClasses by_words = console::byte_classes::classify_by_words(bytes.data(), mark);
+  EXPECT_EQ(by_words.token_bytes, expected.token_bytes);
+  EXPECT_EQ(by_words.marks, expected.marks);
+#if defined(__SSE2__)
+  const ByteClasses by_vectors = console::byte_classes::classify_by_vectors(bytes.data(), mark);
+  EXPECT_EQ(by_vectors.token_bytes, expected.token_bytes);
+  EXPECT_EQ(by_vectors.marks, expected.marks);
+#endif
+}
+
+// Every byte value in every place, next to bytes just around the boundaries
+// (32/33, the mark and its neighbours, 127/128) and random ones.
+TEST(ByteClasses, BothWaysClassifyEveryByteAsItsValueSays) {
+  constexpr char mark = 26;
+  std::mt19937 random(64);
+  const unsigned char edges[] = {0, 25, 26, 27, 32, 33, 127, 128, 160, 255};
+  for (int value = 0; value < 256; ++value) {
+    std::array<char, block_size> bytes{};
+    for (std::size_t i = 0; i < block_size; ++i) {
+      bytes[i] = static_cast<char>(i % 2 == 0 ? value : edges[random() % std::size(edges)]);
+    }
+    SCOPED_TRACE("value " + std::to_string(value));
+    expect_classes(bytes, mark);
+    expect_classes(bytes, static_cast<char>(value));
+  }
+  for (int round = 0; round < 2000; ++round) {
+    std::array<char, block_size> bytes{};
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    expect_classes(bytes, static_cast<char>(random()));
+  }
+}
+
+}  // namespace
