@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,6 +26,26 @@ int descriptor(StdHandle handle) noexcept {
     case StdHandle::error: return STDERR_FILENO;
   }
   return -1;
+}
+
+// The standard handles are read and written through the system calls
+// themselves: once a second thread exists (see populate_in_background()), the
+// C library's read() and write() act as cancellation points and pay for that
+// on every call, and nothing here is ever cancelled.
+ssize_t system_read(int fd, char* buffer, std::size_t capacity) noexcept {
+#ifdef SYS_read
+  return syscall(SYS_read, fd, buffer, capacity);
+#else
+  return ::read(fd, buffer, capacity);
+#endif
+}
+
+ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
+#ifdef SYS_write
+  return syscall(SYS_write, fd, bytes, length);
+#else
+  return ::write(fd, bytes, length);
+#endif
 }
 
 // x87 control word: all exceptions masked (the console checks for overflow and
@@ -51,7 +72,7 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 
 [[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   for (;;) {
-    const ssize_t got = ::read(descriptor(handle), buffer, capacity);
+    const ssize_t got = system_read(descriptor(handle), buffer, capacity);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno != EINTR) return {0, errno};
   }
@@ -60,7 +81,7 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 [[gnu::hot]] IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t written = ::write(descriptor(handle), bytes + done, length - done);
+    const ssize_t written = system_write(descriptor(handle), bytes + done, length - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       return {done, errno};
