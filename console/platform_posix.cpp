@@ -31,7 +31,36 @@ int descriptor(StdHandle handle) noexcept {
 // The standard handles are read and written through the system calls
 // themselves: once a second thread exists (see populate_in_background()), the
 // C library's read() and write() act as cancellation points and pay for that
-// on every call, and nothing here is ever cancelled.
+// on every call, and nothing here is ever cancelled. On x86-64 Linux the call
+// is made right here: every return between a system call and the loop that
+// waits for its bytes is likely mispredicted after the kernel, so one frame
+// fewer is measurably faster. The result is as the C library's: the count, or
+// -1 with errno set.
+#if defined(__linux__) && defined(__x86_64__)
+ssize_t system_call(long number, long fd, const void* bytes, std::size_t length) noexcept {
+  long result = number;
+  // The kernel takes the number in rax and the arguments in rdi, rsi, rdx; it
+  // returns in rax and overwrites rcx and r11; it may read or write the bytes.
+  __asm__ volatile("syscall"
+                   : "+a"(result)
+                   : "D"(fd), "S"(bytes), "d"(length)
+                   : "rcx", "r11", "memory");
+  constexpr long last_error = 4095;  // results -4095..-1 are error numbers
+  if (result < 0 && result >= -last_error) {
+    errno = static_cast<int>(-result);
+    return -1;
+  }
+  return result;
+}
+
+ssize_t system_read(int fd, char* buffer, std::size_t capacity) noexcept {
+  return system_call(SYS_read, fd, buffer, capacity);
+}
+
+ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
+  return system_call(SYS_write, fd, bytes, length);
+}
+#else
 ssize_t system_read(int fd, char* buffer, std::size_t capacity) noexcept {
 #ifdef SYS_read
   return syscall(SYS_read, fd, buffer, capacity);
@@ -47,6 +76,7 @@ ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
   return ::write(fd, bytes, length);
 #endif
 }
+#endif
 
 // x87 control word: all exceptions masked (the console checks for overflow and
 // invalid operations itself), 64-bit significand, round to nearest.
