@@ -50,10 +50,6 @@ void Console::write_fixed_real(long double value, int width, int decimals) noexc
   const std::string_view token = input_.next_token(integer_token_limit);
   collect_errors();
   if (token.empty()) return 0;
-  // Most tokens that come this way (cut by a refill) are short decimals too.
-  const IntegerReading reading =
-      read_short_decimal(byte_scan::load_word(token.data()), token.size());
-  if (reading.valid) return reading.value;
   return read_integer_token(token, reader);
 }
 

@@ -33,8 +33,7 @@ class Input {
   // Passes over bytes 0..32 across any number of lines, then takes the run of
   // bytes above 32 that follows, at most `max_length` (<= 64) of them; the byte
   // that ends the token is not consumed. Empty when the input ends first. The
-  // view stays valid until the next call on this Input, and eight bytes can
-  // always be read from its start (a word load, whatever the length).
+  // view stays valid until the next call on this Input.
   std::string_view next_token(std::size_t max_length) noexcept {
     BufferedToken token;
     if (take_buffered_token(max_length, token)) return token.text;
@@ -94,7 +93,6 @@ class Input {
   TokenMap map_;
   bool mapped_ = false;
   std::array<char, max_token_length> token_{};
-  static_assert(max_token_length >= byte_scan::word_size, "a word load from a copied token");
 };
 
 }  // namespace console

@@ -100,7 +100,7 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
   return {static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude), true};
 }
 
-IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
+[[gnu::hot]] IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
   // Tokens of array elements are mostly this short.
   constexpr std::size_t max_short_length = 8;
   if (!token.empty() && token.size() <= max_short_length) {
@@ -121,7 +121,8 @@ IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
 
 }  // namespace
 
-IntegerReading read_int32(std::string_view token) noexcept {
+// Hot, with the refill: a token cut by a refill is read here right after it.
+[[gnu::hot]] IntegerReading read_int32(std::string_view token) noexcept {
   return read_integer(token, int32_type);
 }
 
