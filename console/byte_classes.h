@@ -24,45 +24,14 @@ struct ByteClasses {
   std::uint64_t marks;
 };
 
-namespace detail {
-
-// Bytes above 32, exactly (no stray flags): the low seven bits plus 95 reach
-// 128 from 33 up without carrying out of the byte, and bytes above 127 have
-// their high bit already.
-inline std::uint64_t token_byte_flags(std::uint64_t word) noexcept {
-  using namespace byte_scan;
-  constexpr std::uint64_t low_bits = ~high_bits;
-  return (((word & low_bits) + every_byte * (127 - last_separator)) | word) & high_bits;
-}
-
-// Bytes equal to `mark`, exactly: a borrow can only run from a byte that
-// equals the mark, and it is cleared byte by byte below.
-inline std::uint64_t mark_flags(std::uint64_t word, char mark) noexcept {
-  using namespace byte_scan;
-  constexpr std::uint64_t low_bits = ~high_bits;
-  const std::uint64_t differs = word ^ (every_byte * static_cast<unsigned char>(mark));
-  // A byte that differs has some bit set: in its low seven bits (then adding
-  // 127 to them reaches 128) or in its high bit.
-  return ~(((differs & low_bits) + low_bits) | differs) & high_bits;
-}
-
-// The high-bit flags of a word's eight bytes as eight bits, byte 0 lowest:
-// the multiplier moves the flag of byte k to bit 56 + k, and the other
-// products land on distinct bits elsewhere, so nothing carries into the top.
-inline std::uint64_t gather(std::uint64_t flags) noexcept {
-  return ((flags >> 7) * 0x0102040810204080U) >> 56;
-}
-
-}  // namespace detail
-
 inline ByteClasses classify_by_words(const char* bytes, char mark) noexcept {
   using namespace byte_scan;
   ByteClasses classes{0, 0};
   for (std::size_t word_index = 0; word_index < block_size / word_size; ++word_index) {
     const std::uint64_t word = load_word(bytes + word_index * word_size);
     const std::size_t shift = word_index * word_size;
-    classes.token_bytes |= detail::gather(detail::token_byte_flags(word)) << shift;
-    classes.marks |= detail::gather(detail::mark_flags(word, mark)) << shift;
+    classes.token_bytes |= gather(token_byte_flags(word)) << shift;
+    classes.marks |= gather(mark_flags(word, mark)) << shift;
   }
   return classes;
 }

@@ -46,4 +46,28 @@ inline std::size_t first_flagged(std::uint64_t flags) noexcept {
   return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
 }
 
+// Exact tests, with no stray flags, for classifying every byte of a word.
+//
+// Flags bytes above 32: the low seven bits plus 95 reach 128 from 33 up
+// without carrying out of the byte, and bytes above 127 have their high bit.
+inline std::uint64_t token_byte_flags(std::uint64_t word) noexcept {
+  constexpr std::uint64_t low_bits = ~high_bits;
+  return (((word & low_bits) + every_byte * (127 - last_separator)) | word) & high_bits;
+}
+
+// Flags bytes equal to `mark`: a byte that differs from it has a bit set in
+// its low seven bits (then adding 127 to them reaches 128) or in its high bit.
+inline std::uint64_t mark_flags(std::uint64_t word, char mark) noexcept {
+  constexpr std::uint64_t low_bits = ~high_bits;
+  const std::uint64_t differs = word ^ (every_byte * static_cast<unsigned char>(mark));
+  return ~(((differs & low_bits) + low_bits) | differs) & high_bits;
+}
+
+// The flags of a word's eight bytes as eight bits, byte 0 lowest: the
+// multiplier moves the flag of byte k to bit 56 + k, and the other products
+// land on distinct bits elsewhere, so nothing carries into the top.
+inline std::uint64_t gather(std::uint64_t flags) noexcept {
+  return ((flags >> 7) * 0x0102040810204080U) >> 56;
+}
+
 }  // namespace console::byte_scan
