@@ -166,6 +166,8 @@ constexpr std::size_t background_populate_bytes = std::size_t{2} << 20;
 // elements that will really come must not take all of that memory at once.
 constexpr std::size_t background_populate_limit = std::size_t{256} << 20;
 constexpr std::size_t populate_stack_bytes = std::size_t{64} << 10;
+// The size of a huge page on x86-64 (and of the common arm64 one).
+constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
 
 // The regions handed to helper threads. A program has one array; the few
 // more allowed serve tests. Kept out of the heap, so that the helper thread
@@ -207,19 +209,52 @@ void populate_in_background(void* start, std::size_t bytes) noexcept {
 #endif
 }
 
+struct Mapping {
+  void* start;
+  std::size_t bytes;
+};
+
+Mapping map_anonymous(std::size_t bytes) noexcept {
+  void* const start =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return start == MAP_FAILED ? Mapping{nullptr, 0} : Mapping{start, bytes};
+}
+
+// At least `bytes` bytes, starting on a huge-page boundary and ending on one.
+// The system places a mapping wherever it likes, and a huge page can only back
+// a whole aligned 2 MiB of it: an array that starts mid-way gets the part up to
+// the first boundary one 4 KiB page fault at a time, each far dearer than its
+// share of a huge page. So a huge page more is asked for, and what lies outside
+// the aligned part is given back. Nothing when even that is refused.
+Mapping map_huge_page_aligned(std::size_t bytes) noexcept {
+  const std::size_t rounded = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+  if (rounded < bytes || rounded + huge_page_bytes < rounded) return {nullptr, 0};
+  const Mapping reserved = map_anonymous(rounded + huge_page_bytes);
+  if (reserved.start == nullptr) return reserved;
+  const auto first = reinterpret_cast<std::uintptr_t>(reserved.start);
+  const std::uintptr_t aligned = (first + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+  const std::size_t head = aligned - first;
+  if (head != 0) munmap(reserved.start, head);
+  munmap(reinterpret_cast<void*>(aligned + rounded), reserved.bytes - head - rounded);
+  return {reinterpret_cast<void*>(aligned), rounded};
+}
+
 }  // namespace
 
 void* allocate_zeroed(std::size_t bytes) noexcept {
   if (bytes == 0) return nullptr;
-  void* storage = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (storage == MAP_FAILED) return nullptr;
+  Mapping storage{nullptr, 0};
+  if (bytes >= huge_page_bytes) storage = map_huge_page_aligned(bytes);
+  // Without room for the extra huge page, the storage is taken as it comes.
+  if (storage.start == nullptr) storage = map_anonymous(bytes);
+  if (storage.start == nullptr) return nullptr;
 #ifdef MADV_HUGEPAGE
   // A large array filled element by element otherwise takes one page fault
   // every 4 KiB; with huge pages the system needs one every 2 MiB. Only a hint.
-  madvise(storage, bytes, MADV_HUGEPAGE);
+  madvise(storage.start, storage.bytes, MADV_HUGEPAGE);
 #endif
-  populate_in_background(storage, bytes);
-  return storage;
+  populate_in_background(storage.start, storage.bytes);
+  return storage.start;
 }
 
 std::uint32_t seed_counter() noexcept {

@@ -110,6 +110,28 @@ TEST(Platform, ZeroedStorageKeepsWhatIsWrittenWhileItIsPrepared) {
   }
 }
 
+// Every size gives zeroed storage that can be written to its last byte. On
+// Linux a large array starts on a 2 MiB boundary, where huge pages can back
+// all of it; one that starts mid-way is filled 4 KiB page by page up to the
+// first boundary, many times slower.
+TEST(Platform, ZeroedStorageOfAnySizeIsWholeAndLargeOneIsHugePageAligned) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, std::size_t{4'000'000},
+                                  huge_page, huge_page + 4, 3 * huge_page - 4}) {
+    auto* const storage = static_cast<unsigned char*>(platform::allocate_zeroed(bytes));
+    ASSERT_NE(storage, nullptr) << bytes;
+    EXPECT_EQ(storage[0], 0) << bytes;
+    EXPECT_EQ(storage[bytes - 1], 0) << bytes;
+    storage[0] = 1;
+    storage[bytes - 1] = 1;
+#ifdef __linux__
+    if (bytes >= huge_page) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(storage) % huge_page, 0U) << bytes;
+    }
+#endif
+  }
+}
+
 TEST(Platform, SeedCounterMoves) {
   const std::uint32_t first = platform::seed_counter();
   bool moved = false;
