@@ -14,7 +14,10 @@ CompStore store_comp(long double value) noexcept {
   // rounded value in [-2^63, 2^63) fits the destination.
   constexpr long double two_to_63 = 9223372036854775808.0L;
   if (!std::isfinite(value)) return {0, true};
-  const long double rounded = std::nearbyint(value);
+  // The unit's own rounding to a whole number, under the control word's round
+  // to nearest: one instruction, not a call into the mathematics library. The
+  // inexact flag it may raise is masked and never read.
+  const long double rounded = std::rint(value);
   if (rounded < -two_to_63 || rounded >= two_to_63) return {0, true};
   return {static_cast<std::int64_t>(rounded), false};
 }
