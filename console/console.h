@@ -48,8 +48,10 @@ class Console {
   void write_fixed_real(long double value, int width, int decimals) noexcept;
   [[gnu::always_inline]] void end_line() noexcept {
     static_assert(Output::line_end_length <= Output::slack);
-    if (output_.end_line_in_place()) {
-      collect_errors();  // of a block that went out
+    if (char* const at = output_.reserve_line_end()) {
+      at[0] = '\r';
+      at[1] = '\n';
+      if (output_.commit(Output::line_end_length)) collect_errors();
       return;
     }
     end_line_through_sink();

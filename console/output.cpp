@@ -18,6 +18,8 @@ bool Output::usable() noexcept {
   if (!opened_) {
     opened_ = true;
     opening_ = sink_.open();
+    in_place_ = opening_.error == 0;
+    line_end_in_place_ = in_place_ && !opening_.console;
   }
   if (opening_.error != 0) {
     error_ = opening_.error;
@@ -30,7 +32,7 @@ bool Output::usable() noexcept {
 // of exactly block_size bytes until flush() hands over the rest.
 [[gnu::hot]] void Output::write(std::string_view bytes) noexcept {
   // Most pieces are short and fit the block as it is: copied and done.
-  if (opened_ && opening_.error == 0 && bytes.size() < block_size - used_) {
+  if (in_place_ && bytes.size() < block_size - used_) {
     std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     return;
@@ -49,7 +51,11 @@ bool Output::usable() noexcept {
 }
 
 [[gnu::hot]] void Output::end_line() noexcept {
-  if (end_line_in_place()) return;
+  if (char* const at = reserve_line_end()) {
+    std::memcpy(at, line_end.data(), line_end_length);
+    commit(line_end_length);
+    return;
+  }
   write(line_end);
   if (opening_.console) flush();
 }

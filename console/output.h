@@ -41,8 +41,7 @@ class Output {
   // bytes beyond it start the next block; commit() then says true, and an
   // error of that write waits in take_error().
   [[gnu::always_inline]] char* reserve() noexcept {
-    if (!opened_ || opening_.error != 0) return nullptr;
-    return block_.data() + used_;
+    return in_place_ ? block_.data() + used_ : nullptr;
   }
   [[gnu::always_inline]] bool commit(std::size_t length) noexcept {
     used_ += length;
@@ -50,17 +49,10 @@ class Output {
     write_full_block();
     return true;
   }
-  // end_line() once the sink is open and is not a console (a console's
-  // statement goes out at its line end): CR LF right in the block, and a
-  // block that fills goes to the sink as in commit(). False, with nothing
-  // done, otherwise.
-  [[gnu::always_inline]] bool end_line_in_place() noexcept {
-    char* const at = opening_.console ? nullptr : reserve();
-    if (at == nullptr) return false;
-    at[0] = '\r';
-    at[1] = '\n';
-    commit(line_end_length);
-    return true;
+  // reserve() for a line end: only once the sink is open and is not a console
+  // (a console's statement goes out at its line end, through end_line()).
+  [[gnu::always_inline]] char* reserve_line_end() noexcept {
+    return line_end_in_place_ ? block_.data() + used_ : nullptr;
   }
   // Writes out everything pending.
   void flush() noexcept;
@@ -83,6 +75,9 @@ class Output {
   std::size_t used_ = 0;
   bool opened_ = false;
   SinkOpening opening_{false, 0};  // what the sink said when it was opened
+  // What the sink's opening allows: reserve() and reserve_line_end().
+  bool in_place_ = false;
+  bool line_end_in_place_ = false;
   int error_ = 0;
 };
 
