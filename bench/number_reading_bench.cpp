@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "byte_stream.h"
 #include "console.h"
@@ -83,17 +84,22 @@ void console_element_read(benchmark::State& state) {
 BENCHMARK(console_element_read);
 
 // One echo line of generator filling: a value 0..999 in the integer form, the
-// line end and the check.
+// line end and the check. The values are uniform draws, as the generator's are,
+// so that the varying length of their forms costs here what it costs there.
 void console_echo_line(benchmark::State& state) {
   RepeatingSource source("\n");
   NullSink sink;
   console::Console con(source, sink);
-  std::int64_t value = 0;
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> draw(0, 999);
+  std::vector<std::int64_t> values(4096);
+  for (std::int64_t& value : values) value = draw(random);
+  std::size_t next = 0;
   for (auto _ : state) {
-    con.write_integer(value);
+    con.write_integer(values[next]);
     con.end_line();
     con.check();
-    value = (value + 337) % 1000;
+    next = (next + 1) % values.size();
   }
 }
 BENCHMARK(console_echo_line);

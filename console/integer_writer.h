@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "number_text.h"
 
@@ -31,16 +32,18 @@ char* write_long_magnitude(char* out, std::uint64_t magnitude) noexcept;
     magnitude = 0 - magnitude;
   }
   if (magnitude >= 1000) return write_long_magnitude(out, magnitude);
-  const auto digit = [](std::uint64_t d) { return static_cast<char>('0' + d); };
-  if (magnitude >= 100) {
-    *out++ = digit(magnitude / 100);
-    magnitude %= 100;
-    *out++ = digit(magnitude / 10);
-  } else if (magnitude >= 10) {
-    *out++ = digit(magnitude / 10);
-  }
-  *out++ = digit(magnitude % 10);
-  return out;
+  // All three digits go into one word, lowest byte first, and the leading
+  // zeros are shifted out: no branch on the length, which varies from one
+  // value to the next. The word's bytes past the form are written too.
+  const auto short_magnitude = static_cast<std::uint32_t>(magnitude);
+  const std::uint32_t rest = short_magnitude % 100;
+  const std::uint32_t digits =
+      0x303030U + short_magnitude / 100 + ((rest / 10) << 8) + ((rest % 10) << 16);
+  const std::size_t length =
+      1 + std::size_t{short_magnitude >= 10} + std::size_t{short_magnitude >= 100};
+  const std::uint32_t form = digits >> (8 * (3 - length));
+  std::memcpy(out, &form, sizeof form);
+  return out + length;
 }
 
 }  // namespace console

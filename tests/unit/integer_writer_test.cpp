@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +57,17 @@ TEST(IntegerWriterTest, WritesTheFullRangesWithoutBlanksOrPlus) {
 
 TEST(IntegerWriterTest, EveryByteValueIsWrittenAsItsNumber) {
   for (int value = 0; value <= 255; ++value) expect_integer(value, std::to_string(value));
+}
+
+// The short forms are built a word at a time, their length out of comparisons:
+// every one of them.
+TEST(IntegerWriterTest, EveryShortValueMatchesAnIndependentConversion) {
+  for (std::int64_t value = -999; value <= 999; ++value) {
+    std::string buffer(console::max_integer_length, '#');
+    const char* const end = console::write_integer_form(buffer.data(), value);
+    ASSERT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())),
+              digits_by_subtraction(value));
+  }
 }
 
 TEST(IntegerWriterTest, RandomValuesOfEveryLengthMatchAnIndependentConversion) {
