@@ -11,8 +11,11 @@
 //
 //   Generator gen{12345};
 //   std::uint32_t v = gen.draw(1000);   // 0..999, every value equally likely
+//   gen.fill(array, 1000);              // as many draws, one per element
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace spanmean {
 
@@ -44,6 +47,23 @@ inline BoundedDraw bounded_draw(std::uint32_t output, std::uint32_t range) noexc
   return {true, static_cast<std::uint32_t>(product >> 32)};
 }
 
+// The step taken `steps` times at once: state * multiplier + increment with
+// the multiplier m^steps and the increment c * (m^(steps-1) + ... + m + 1),
+// both modulo 2^32.
+struct Leap {
+  std::uint32_t multiplier;
+  std::uint32_t increment;
+};
+
+constexpr Leap leap(int steps) noexcept {
+  Leap result{1, 0};
+  for (int i = 0; i < steps; ++i) {
+    result = {result.multiplier * lcg_multiplier,
+              result.increment * lcg_multiplier + lcg_increment};
+  }
+  return result;
+}
+
 struct Generator {
   std::uint32_t state;
 
@@ -59,6 +79,49 @@ struct Generator {
     for (;;) {
       const BoundedDraw result = bounded_draw(next(), range);
       if (result.accepted) return result.value;
+    }
+  }
+
+  // draw(range) for each element in turn (range <= 2^31, so that every value
+  // fits). Each step of the recurrence waits for the one before, so four
+  // outputs are made at once, each straight from the same state by its leap:
+  // they come out as the steps would give them, and the draws, refusals
+  // included, are exactly those of draw().
+  void fill(std::span<std::int32_t> elements, std::uint32_t range) noexcept {
+    static constexpr Leap leaps[] = {leap(1), leap(2), leap(3), leap(4)};
+    constexpr std::size_t outputs_at_once = std::size(leaps);
+    // The state is kept in a local: the elements' stores could otherwise
+    // alias it (int32_t and uint32_t may), and it would go through memory.
+    std::uint32_t current = state;
+    std::size_t filled = 0;
+    while (elements.size() - filled >= outputs_at_once) {
+      std::uint32_t outputs[outputs_at_once];
+#pragma GCC unroll 4
+      for (std::size_t k = 0; k < outputs_at_once; ++k) {
+        outputs[k] = current * leaps[k].multiplier + leaps[k].increment;
+      }
+      current = outputs[outputs_at_once - 1];
+      // A low half below the range is rare (one output in about 4 million);
+      // only then are the four taken apart one by one for refusals.
+      bool maybe_refused = false;
+#pragma GCC unroll 4
+      for (std::size_t k = 0; k < outputs_at_once; ++k) {
+        const std::uint64_t product = static_cast<std::uint64_t>(outputs[k]) * range;
+        maybe_refused |= static_cast<std::uint32_t>(product) < range;
+        elements[filled + k] = static_cast<std::int32_t>(product >> 32);
+      }
+      if (!maybe_refused) {
+        filled += outputs_at_once;
+        continue;
+      }
+      for (const std::uint32_t output : outputs) {
+        const BoundedDraw result = bounded_draw(output, range);
+        if (result.accepted) elements[filled++] = static_cast<std::int32_t>(result.value);
+      }
+    }
+    state = current;
+    for (; filled < elements.size(); ++filled) {
+      elements[filled] = static_cast<std::int32_t>(draw(range));
     }
   }
 };

@@ -56,7 +56,7 @@ constexpr int decimals = 2;
     }
   } else if (mode == generator_mode) {
     spanmean::Generator generator{platform::seed_counter()};
-    for (std::int32_t& element : a) element = static_cast<std::int32_t>(generator.draw(value_range));
+    generator.fill(a, value_range);
     for (const std::int32_t element : a) {
       con.write_integer(element); con.end_line(); con.check();
     }

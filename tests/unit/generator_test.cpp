@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,45 @@ TEST(Generator, DrawSkipsARefusedOutput) {
   Generator generator{seed};
   EXPECT_EQ(generator.draw(range), (std::uint64_t{second_output} * range) >> 32);
   EXPECT_EQ(generator.state, second_output);  // two steps taken
+}
+
+// A seed whose output at step `step` (1 for the first) is 0, which is refused.
+std::uint32_t seed_refusing_at(int step) {
+  std::uint32_t state = 0;
+  for (int i = 1; i < step; ++i) state = seed_giving(state);
+  return seed_giving(state);
+}
+
+// fill() makes its outputs four at a time: it must give exactly the draws of
+// draw() one by one, and leave the same state, for every length around a
+// multiple of four and with a refused output at every place within the four
+// and in the rest.
+TEST(Generator, FillGivesTheDrawsOneByOne) {
+  std::vector<std::uint32_t> seeds = {0, 1, 42, 0xDEADBEEFU};
+  for (int step = 1; step <= 9; ++step) seeds.push_back(seed_refusing_at(step));
+  for (const std::uint32_t seed : seeds) {
+    for (std::size_t length = 0; length <= 13; ++length) {
+      Generator by_draw{seed};
+      std::vector<std::int32_t> expected(length);
+      for (std::int32_t& element : expected) {
+        element = static_cast<std::int32_t>(by_draw.draw(range));
+      }
+      Generator by_fill{seed};
+      std::vector<std::int32_t> filled(length, -1);
+      by_fill.fill(filled, range);
+      ASSERT_EQ(filled, expected) << "seed " << seed << ", length " << length;
+      ASSERT_EQ(by_fill.state, by_draw.state) << "seed " << seed << ", length " << length;
+    }
+  }
+  // A long one, with the refusals that come along.
+  Generator by_draw{7};
+  Generator by_fill{7};
+  std::vector<std::int32_t> filled(1 << 20);
+  by_fill.fill(filled, range);
+  for (const std::int32_t element : filled) {
+    ASSERT_EQ(element, static_cast<std::int32_t>(by_draw.draw(range)));
+  }
+  EXPECT_EQ(by_fill.state, by_draw.state);
 }
 
 TEST(Generator, DrawsStayInRangeAndSpreadEvenly) {
