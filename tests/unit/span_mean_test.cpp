@@ -147,6 +147,34 @@ TEST(SpanMean, MeanIsTheNearestDoubleToTheExactQuotientOnRandomArrays) {
   }
 }
 
+// Long arrays, where the extremes are first looked for block by block: values
+// from a narrow range, so that equal extremes recur in many blocks, and an
+// extreme planted at a random place now and then, against the first of equals
+// as std::min_element and std::max_element find it.
+TEST(SpanMean, FirstExtremesOfLongArraysWithManyEqualValues) {
+  std::mt19937_64 random(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::uniform_int_distribution<std::size_t> size(1, 40000);
+    std::uniform_int_distribution<std::int32_t> value(-3, 3);
+    std::vector<std::int32_t> elements(size(random));
+    for (std::int32_t& element : elements) element = value(random);
+    std::uniform_int_distribution<std::size_t> place(0, elements.size() - 1);
+    if (trial % 3 == 1) elements[place(random)] = -4;
+    if (trial % 3 == 2) elements[place(random)] = 4;
+    if (trial % 5 == 0) elements.back() = std::numeric_limits<std::int32_t>::min();
+
+    const spanmean::Extremes extremes = find_extremes(elements);
+    ASSERT_EQ(extremes.min_position,
+              static_cast<std::size_t>(std::min_element(elements.begin(), elements.end()) -
+                                       elements.begin()))
+        << "trial " << trial;
+    ASSERT_EQ(extremes.max_position,
+              static_cast<std::size_t>(std::max_element(elements.begin(), elements.end()) -
+                                       elements.begin()))
+        << "trial " << trial;
+  }
+}
+
 // The oracle itself, on quotients whose nearest double is known.
 TEST(SpanMean, NearestDoubleOracleAcceptsOnlyTheNearest) {
   EXPECT_TRUE(is_nearest_double(2.675, 107, 40));
