@@ -43,16 +43,6 @@ void Console::write_fixed_real(long double value, int width, int decimals) noexc
   collect_errors();
 }
 
-// Both integer readings: the token, then its value, or the pending code 106
-// and 0 when it is not a number of the type.
-[[gnu::hot]] std::int64_t Console::read_integer(
-    IntegerReading (*reader)(std::string_view)) noexcept {
-  const std::string_view token = input_.next_token(integer_token_limit);
-  collect_errors();
-  if (token.empty()) return 0;
-  return read_integer_token(token, reader);
-}
-
 std::int64_t Console::read_integer_token(std::string_view token,
                                          IntegerReading (*reader)(std::string_view)) noexcept {
   const IntegerReading reading = reader(token);

@@ -102,7 +102,16 @@ class Console {
   int pending_error() const noexcept { return pending_; }
 
  private:
-  std::int64_t read_integer(IntegerReading (*reader)(std::string_view)) noexcept;
+  // Both integer readings: the token, then its value, or the pending code 106
+  // and 0 when it is not a number of the type. In line where it is used: a
+  // refill made on the way returns to the reading loop through fewer frames.
+  [[gnu::always_inline]] std::int64_t read_integer(
+      IntegerReading (*reader)(std::string_view)) noexcept {
+    const std::string_view token = input_.next_token(integer_token_limit);
+    collect_errors();
+    if (token.empty()) return 0;
+    return read_integer_token(token, reader);
+  }
   std::int64_t read_integer_token(std::string_view token,
                                   IntegerReading (*reader)(std::string_view)) noexcept;
   void write_integer_through_sink(std::int64_t value) noexcept;

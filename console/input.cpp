@@ -18,7 +18,7 @@ bool is_separator(char byte) noexcept { return static_cast<unsigned char>(byte) 
 // One refill is one read of at most a buffer's worth of bytes, and it happens
 // only when every buffered byte has been used: at a terminal a read waits for a
 // typed line, so the input must never read ahead of what the statement needs.
-[[gnu::hot]] bool Input::fill() noexcept {
+inline bool Input::fill() noexcept {
   if (at_end_) return false;
   if (position_ < end_) return true;
   position_ = 0;

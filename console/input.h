@@ -77,8 +77,10 @@ class Input {
   }
 
  private:
-  // Makes at least one byte available; false at the end of input.
-  bool fill() noexcept;
+  // Makes at least one byte available; false at the end of input. Taken in
+  // line by its callers: after the system call every return is likely
+  // mispredicted, so each frame between it and the reading loop costs.
+  [[gnu::always_inline]] inline bool fill() noexcept;
   std::string_view next_token_general(std::size_t max_length) noexcept;
 
   ByteSource& source_;
