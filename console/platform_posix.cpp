@@ -1,6 +1,5 @@
 // The console's operating-system services on POSIX systems (Linux).
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -129,11 +128,13 @@ std::string module_file_name() {
   return full.substr(full.find_last_of('/') + 1);
 }
 
+// The start of the program's own image: its ELF header, where the linker
+// puts this symbol. The addresses reported are always in the program's code.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
+
 std::uint32_t code_offset(const void* address) noexcept {
-  Dl_info info{};
-  if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr) return 0;
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
-                                    reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+                                    reinterpret_cast<std::uintptr_t>(__ehdr_start));
 }
 
 // The system's stand-in for the Windows-1251 to CP866 conversion: the Russian
