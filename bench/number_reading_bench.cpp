@@ -104,6 +104,23 @@ void console_echo_line(benchmark::State& state) {
 }
 BENCHMARK(console_echo_line);
 
+void console_echo_line_fused(benchmark::State& state) {
+  RepeatingSource source("\n");
+  NullSink sink;
+  console::Console con(source, sink);
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> draw(0, 999);
+  std::vector<std::int64_t> values(4096);
+  for (std::int64_t& value : values) value = draw(random);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    con.write_integer_line(values[next]);
+    con.check();
+    next = (next + 1) % values.size();
+  }
+}
+BENCHMARK(console_echo_line_fused);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -56,6 +56,22 @@ class Console {
     }
     end_line_through_sink();
   }
+  // write_integer() and end_line() in one: the form and its line end go into
+  // the block together, with one check of the room left.
+  [[gnu::always_inline]] void write_integer_line(std::int64_t value) noexcept {
+    static_assert(max_integer_length + Output::line_end_length <= Output::slack);
+    if (char* const at = output_.reserve_line_end()) {
+      char* const end = write_integer_form(at, value);
+      end[0] = '\r';
+      end[1] = '\n';
+      if (output_.commit(static_cast<std::size_t>(end - at) + Output::line_end_length)) {
+        collect_errors();
+      }
+      return;
+    }
+    write_integer(value);
+    end_line();
+  }
   void write_line(std::string_view bytes) noexcept {
     write(bytes);
     end_line();

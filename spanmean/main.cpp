@@ -58,7 +58,7 @@ constexpr int decimals = 2;
     spanmean::Generator generator{platform::seed_counter()};
     generator.fill(a, value_range);
     for (const std::int32_t element : a) {
-      con.write_integer(element); con.end_line(); con.check();
+      con.write_integer_line(element); con.check();
     }
   } else {
     con.write_line(cyr_to_oem(std::string(wrong_mode))); con.check();
