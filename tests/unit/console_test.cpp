@@ -36,7 +36,7 @@ TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
       }
       // Mostly echo-sized values, now and then one of any length.
       const auto value = i % 7 == 0 ? static_cast<std::int64_t>(random()) >> (random() % 64)
-                                     : static_cast<std::int64_t>(random() % 2000) - 1000;
+                                    : static_cast<std::int64_t>(random() % 2000) - 1000;
       in_one.write_integer_line(value);
       by_pieces.write(console::integer_form(value).view());
       by_pieces.end_line();
