@@ -83,17 +83,37 @@ void console_element_read(benchmark::State& state) {
 }
 BENCHMARK(console_element_read);
 
-// One echo line of generator filling: a value 0..999 in the integer form, the
-// line end and the check. The values are uniform draws, as the generator's are,
-// so that the varying length of their forms costs here what it costs there.
-void console_echo_line(benchmark::State& state) {
-  RepeatingSource source("\n");
-  NullSink sink;
-  console::Console con(source, sink);
+// Values 0..999 as uniform draws, as the generator's are, so that the varying
+// length of their forms costs here what it costs there.
+std::vector<std::int64_t> echoed_values() {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> draw(0, 999);
   std::vector<std::int64_t> values(4096);
   for (std::int64_t& value : values) value = draw(random);
+  return values;
+}
+
+// One echo line of generator filling: a value in the integer form, the line
+// end and the check; as the program writes it (in one go), and piece by piece.
+void console_echo_line(benchmark::State& state) {
+  RepeatingSource source("\n");
+  NullSink sink;
+  console::Console con(source, sink);
+  const std::vector<std::int64_t> values = echoed_values();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    con.write_integer_line(values[next]);
+    con.check();
+    next = (next + 1) % values.size();
+  }
+}
+BENCHMARK(console_echo_line);
+
+void console_echo_line_by_pieces(benchmark::State& state) {
+  RepeatingSource source("\n");
+  NullSink sink;
+  console::Console con(source, sink);
+  const std::vector<std::int64_t> values = echoed_values();
   std::size_t next = 0;
   for (auto _ : state) {
     con.write_integer(values[next]);
@@ -102,24 +122,7 @@ void console_echo_line(benchmark::State& state) {
     next = (next + 1) % values.size();
   }
 }
-BENCHMARK(console_echo_line);
-
-void console_echo_line_fused(benchmark::State& state) {
-  RepeatingSource source("\n");
-  NullSink sink;
-  console::Console con(source, sink);
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> draw(0, 999);
-  std::vector<std::int64_t> values(4096);
-  for (std::int64_t& value : values) value = draw(random);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    con.write_integer_line(values[next]);
-    con.check();
-    next = (next + 1) % values.size();
-  }
-}
-BENCHMARK(console_echo_line_fused);
+BENCHMARK(console_echo_line_by_pieces);
 
 }  // namespace
 
