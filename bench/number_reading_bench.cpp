@@ -83,44 +83,39 @@ void console_element_read(benchmark::State& state) {
 }
 BENCHMARK(console_element_read);
 
-// Values 0..999 as uniform draws, as the generator's are, so that the varying
+// One echo line of generator filling: a value in the integer form, the line
+// end and the check, with `write_line(con, value)` writing the line. The
+// values are uniform draws 0..999, as the generator's are, so that the varying
 // length of their forms costs here what it costs there.
-std::vector<std::int64_t> echoed_values() {
+template <class WriteLine>
+void echo_lines(benchmark::State& state, WriteLine write_line) {
+  RepeatingSource source("\n");
+  NullSink sink;
+  console::Console con(source, sink);
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> draw(0, 999);
   std::vector<std::int64_t> values(4096);
   for (std::int64_t& value : values) value = draw(random);
-  return values;
-}
-
-// One echo line of generator filling: a value in the integer form, the line
-// end and the check; as the program writes it (in one go), and piece by piece.
-void console_echo_line(benchmark::State& state) {
-  RepeatingSource source("\n");
-  NullSink sink;
-  console::Console con(source, sink);
-  const std::vector<std::int64_t> values = echoed_values();
   std::size_t next = 0;
   for (auto _ : state) {
-    con.write_integer_line(values[next]);
+    write_line(con, values[next]);
     con.check();
     next = (next + 1) % values.size();
   }
+}
+
+// As the program writes it: the line in one go.
+void console_echo_line(benchmark::State& state) {
+  echo_lines(state,
+             [](console::Console& con, std::int64_t value) { con.write_integer_line(value); });
 }
 BENCHMARK(console_echo_line);
 
 void console_echo_line_by_pieces(benchmark::State& state) {
-  RepeatingSource source("\n");
-  NullSink sink;
-  console::Console con(source, sink);
-  const std::vector<std::int64_t> values = echoed_values();
-  std::size_t next = 0;
-  for (auto _ : state) {
-    con.write_integer(values[next]);
+  echo_lines(state, [](console::Console& con, std::int64_t value) {
+    con.write_integer(value);
     con.end_line();
-    con.check();
-    next = (next + 1) % values.size();
-  }
+  });
 }
 BENCHMARK(console_echo_line_by_pieces);
 
