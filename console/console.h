@@ -49,9 +49,7 @@ class Console {
   [[gnu::always_inline]] void end_line() noexcept {
     static_assert(Output::line_end_length <= Output::slack);
     if (char* const at = output_.reserve_line_end()) {
-      at[0] = '\r';
-      at[1] = '\n';
-      if (output_.commit(Output::line_end_length)) collect_errors();
+      if (output_.commit_line(at, at)) collect_errors();
       return;
     }
     end_line_through_sink();
@@ -61,12 +59,7 @@ class Console {
   [[gnu::always_inline]] void write_integer_line(std::int64_t value) noexcept {
     static_assert(max_integer_length + Output::line_end_length <= Output::slack);
     if (char* const at = output_.reserve_line_end()) {
-      char* const end = write_integer_form(at, value);
-      end[0] = '\r';
-      end[1] = '\n';
-      if (output_.commit(static_cast<std::size_t>(end - at) + Output::line_end_length)) {
-        collect_errors();
-      }
+      if (output_.commit_line(at, write_integer_form(at, value))) collect_errors();
       return;
     }
     write_integer(value);

@@ -10,8 +10,6 @@ namespace {
 // either; it is reported as full rather than retried without end.
 constexpr int sink_full_error = 101;
 
-constexpr std::string_view line_end = "\r\n";
-
 }  // namespace
 
 bool Output::usable() noexcept {
@@ -52,8 +50,7 @@ bool Output::usable() noexcept {
 
 [[gnu::hot]] void Output::end_line() noexcept {
   if (char* const at = reserve_line_end()) {
-    std::memcpy(at, line_end.data(), line_end_length);
-    commit(line_end_length);
+    commit_line(at, at);
     return;
   }
   write(line_end);

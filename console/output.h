@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "byte_stream.h"
@@ -23,8 +24,9 @@ namespace console {
 class Output {
  public:
   static constexpr std::size_t block_size = 128;
-  static constexpr std::size_t line_end_length = 2;  // CR LF
-  static constexpr std::size_t slack = 32;           // room beyond a block for reserve()
+  static constexpr std::string_view line_end = "\r\n";
+  static constexpr std::size_t line_end_length = line_end.size();
+  static constexpr std::size_t slack = 32;  // room beyond a block for reserve()
 
   explicit Output(ByteSink& sink) noexcept : sink_(sink) {}
 
@@ -53,6 +55,12 @@ class Output {
   // (a console's statement goes out at its line end, through end_line()).
   [[gnu::always_inline]] char* reserve_line_end() noexcept {
     return line_end_in_place_ ? block_.data() + used_ : nullptr;
+  }
+  // The line end at `end`, in the room that reserve_line_end() gave at `at`,
+  // committed with whatever was written from `at` up to it; as commit().
+  [[gnu::always_inline]] bool commit_line(const char* at, char* end) noexcept {
+    std::memcpy(end, line_end.data(), line_end_length);
+    return commit(static_cast<std::size_t>(end - at) + line_end_length);
   }
   // Writes out everything pending.
   void flush() noexcept;

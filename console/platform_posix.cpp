@@ -156,6 +156,7 @@ void ansi_to_oem(std::string& text) noexcept {
 
 namespace {
 
+// A run of mapped storage.
 struct Region {
   void* start;
   std::size_t bytes;
@@ -189,13 +190,13 @@ void* populate(void* argument) noexcept {
 // it needs no coordination with the filling, and the program may end while it
 // is still at work. When the thread cannot be started, the pages come at their
 // first writes as usual.
-void populate_in_background(void* start, std::size_t bytes) noexcept {
+void populate_in_background(Region storage) noexcept {
 #ifdef MADV_POPULATE_WRITE
-  if (bytes < background_populate_bytes) return;
+  if (storage.bytes < background_populate_bytes) return;
   const int index = populated_region_count.fetch_add(1);
   if (index >= max_populated_regions) return;
   Region* const region = &populated_regions[index];
-  *region = {start, std::min(bytes, background_populate_limit)};
+  *region = {storage.start, std::min(storage.bytes, background_populate_limit)};
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   pthread_t thread;
@@ -205,20 +206,14 @@ void populate_in_background(void* start, std::size_t bytes) noexcept {
   }
   pthread_attr_destroy(&attributes);
 #else
-  (void)start;
-  (void)bytes;
+  (void)storage;
 #endif
 }
 
-struct Mapping {
-  void* start;
-  std::size_t bytes;
-};
-
-Mapping map_anonymous(std::size_t bytes) noexcept {
+Region map_anonymous(std::size_t bytes) noexcept {
   void* const start =
       mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return start == MAP_FAILED ? Mapping{nullptr, 0} : Mapping{start, bytes};
+  return start == MAP_FAILED ? Region{nullptr, 0} : Region{start, bytes};
 }
 
 // At least `bytes` bytes, starting on a huge-page boundary and ending on one.
@@ -227,10 +222,10 @@ Mapping map_anonymous(std::size_t bytes) noexcept {
 // the first boundary one 4 KiB page fault at a time, each far dearer than its
 // share of a huge page. So a huge page more is asked for, and what lies outside
 // the aligned part is given back. Nothing when even that is refused.
-Mapping map_huge_page_aligned(std::size_t bytes) noexcept {
+Region map_huge_page_aligned(std::size_t bytes) noexcept {
   const std::size_t rounded = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
   if (rounded < bytes || rounded + huge_page_bytes < rounded) return {nullptr, 0};
-  const Mapping reserved = map_anonymous(rounded + huge_page_bytes);
+  const Region reserved = map_anonymous(rounded + huge_page_bytes);
   if (reserved.start == nullptr) return reserved;
   const auto first = reinterpret_cast<std::uintptr_t>(reserved.start);
   const std::uintptr_t aligned = (first + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
@@ -244,7 +239,7 @@ Mapping map_huge_page_aligned(std::size_t bytes) noexcept {
 
 void* allocate_zeroed(std::size_t bytes) noexcept {
   if (bytes == 0) return nullptr;
-  Mapping storage{nullptr, 0};
+  Region storage{nullptr, 0};
   if (bytes >= huge_page_bytes) storage = map_huge_page_aligned(bytes);
   // Without room for the extra huge page, the storage is taken as it comes.
   if (storage.start == nullptr) storage = map_anonymous(bytes);
@@ -254,7 +249,7 @@ void* allocate_zeroed(std::size_t bytes) noexcept {
   // every 4 KiB; with huge pages the system needs one every 2 MiB. Only a hint.
   madvise(storage.start, storage.bytes, MADV_HUGEPAGE);
 #endif
-  populate_in_background(storage.start, storage.bytes);
+  populate_in_background(storage);
   return storage.start;
 }
 
