@@ -4,9 +4,10 @@
 # same GTest::gtest and GTest::gtest_main targets as find_package(GTest).
 
 set(googletest_source_dir /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
+# Without the sources no GTest target is made, and the tests are left out.
 if(NOT EXISTS ${googletest_source_dir}/CMakeLists.txt)
-  message(FATAL_ERROR "No GoogleTest sources in ${googletest_source_dir}: install the Debian "
-                      "package googletest, or set googletest_source_dir.")
+  message(STATUS "No GoogleTest sources in ${googletest_source_dir} (Debian package googletest).")
+  return()
 endif()
 
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

@@ -14,10 +14,9 @@ namespace console {
 
 enum class FailureClass { in_out_error, overflow, invalid_op, range_error, out_of_memory };
 
-// Error codes the console itself produces.
+// The error code of a token that is not a number of the type read. The
+// standard streams have codes of their own (standard_stream.h).
 constexpr int invalid_numeric_input = 106;
-constexpr int input_unavailable = 104;
-constexpr int output_unavailable = 105;
 
 std::string_view class_name(FailureClass failure) noexcept;
 

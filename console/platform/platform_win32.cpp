@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform.h"
+#include "x87_control.h"
 
 namespace platform {
 namespace {
@@ -36,18 +37,10 @@ constexpr std::size_t longest_path = 32768;
 // device has no room left. Reported with the error number of a full disk.
 constexpr int disk_full = 101;
 
-// x87 control word: all exceptions masked (the console checks for overflow and
-// invalid operations itself), 64-bit significand, round to nearest. 64-bit
-// Windows itself starts a program with a 53-bit significand (0x027F); which
-// word a C runtime leaves in place differs between runtimes, so it is loaded
-// here whatever came before.
-constexpr unsigned short x87_control_word = 0x037F;
-
 }  // namespace
 
 void start_up() noexcept {
-  const unsigned short control_word = x87_control_word;
-  __asm__ volatile("fldcw %0" : : "m"(control_word));
+  load_x87_control_word();
   // Windows has no broken-pipe signal: such a write already fails with an
   // ordinary error number.
 }

@@ -53,7 +53,7 @@ TEST(Platform, StartUpLoadsTheExtendedPrecisionControlWord) {
 
 TEST(Platform, ModuleFileNameIsTheProgramWithoutItsDirectory) {
   const std::string name = platform::module_file_name();
-  EXPECT_TRUE(name == "unit_tests" || name == "unit_tests.exe") << name;
+  EXPECT_TRUE(name == "platform_tests" || name == "platform_tests.exe") << name;
 }
 
 // Two distinct code addresses inside this program.

@@ -8,6 +8,10 @@
 
 namespace console {
 
+// The error codes of a standard handle that is not there.
+constexpr int input_unavailable = 104;
+constexpr int output_unavailable = 105;
+
 class StandardInput final : public ByteSource {
  public:
   IoResult read(char* buffer, std::size_t capacity) noexcept override;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform.h"
+#include "x87_control.h"
 
 namespace platform {
 namespace {
@@ -77,17 +78,10 @@ ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
 }
 #endif
 
-// x87 control word: all exceptions masked (the console checks for overflow and
-// invalid operations itself), 64-bit significand, round to nearest.
-constexpr unsigned short x87_control_word = 0x037F;
-
 }  // namespace
 
 void start_up() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-  const unsigned short control_word = x87_control_word;
-  __asm__ volatile("fldcw %0" : : "m"(control_word));
-#endif
+  load_x87_control_word();
   // A reader that goes away must give an ordinary write error (EPIPE), not a
   // silent death by signal.
   signal(SIGPIPE, SIG_IGN);

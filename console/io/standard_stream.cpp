@@ -1,7 +1,5 @@
 #include "standard_stream.h"
 
-#include "failure_report.h"
-
 namespace console {
 
 [[gnu::hot]] IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
