@@ -4,7 +4,8 @@
 #   cmake --build --preset windows --target package       -> build/windows/numtour-spanmean-<version>-win64.zip
 #
 # The programs install their executables into bin/ themselves (numtour/ and
-# spanmean/ CMakeLists.txt); this file adds the read-me and the archive setup.
+# spanmean/ CMakeLists.txt); this file adds the Windows read-me and the archive
+# setup.
 
 # The read-me with Windows line ends, so that every Windows text viewer shows
 # its lines apart.
@@ -13,10 +14,9 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 file(READ ${PROJECT_SOURCE_DIR}/packaging/readme.txt readme_text)
 string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/readme.txt "${readme_text}")
+# It speaks of bin\numtour.exe and cmd.exe, so only the Windows build installs it.
 if(WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/readme.txt DESTINATION .)
-else()
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/readme.txt DESTINATION share/doc/numtour-spanmean)
 endif()
 
 set(CPACK_PACKAGE_NAME numtour-spanmean)
