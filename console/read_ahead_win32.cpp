@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "read_ahead.h"
 
@@ -33,15 +35,38 @@ bool set_input_position(std::uint64_t position) noexcept {
   return SetFilePointerEx(input_handle, distance, nullptr, FILE_BEGIN) != 0;
 }
 
-bool same_file(const BY_HANDLE_FILE_INFORMATION& file, DWORD which) noexcept {
-  const HANDLE other = GetStdHandle(which);
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (other == nullptr || other == INVALID_HANDLE_VALUE ||
-      GetFileInformationByHandle(other, &info) == 0) {
-    return false;
+// Which file a handle is open on: its volume and its identifier there.
+struct FileIdentity {
+  std::uint64_t volume;
+  FILE_ID_128 id;
+};
+
+// The 128-bit identifier first (wine gives only that one for the standard
+// handles), the older 64-bit one where that is not there.
+bool identify(HANDLE file, FileIdentity& identity) noexcept {
+  FILE_ID_INFO id_info{};
+  if (GetFileInformationByHandleEx(file, FileIdInfo, &id_info, sizeof id_info) != 0) {
+    identity = {id_info.VolumeSerialNumber, id_info.FileId};
+    return true;
   }
-  return info.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
-         info.nFileIndexHigh == file.nFileIndexHigh && info.nFileIndexLow == file.nFileIndexLow;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file, &info) == 0) return false;
+  identity = {info.dwVolumeSerialNumber, {}};
+  const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  std::memcpy(identity.id.Identifier, &index, sizeof index);
+  return true;
+}
+
+// Another standard handle on a disk file that cannot be told apart from
+// standard input's counts as the same file.
+bool same_file(const FileIdentity& input, DWORD which) noexcept {
+  const HANDLE other = GetStdHandle(which);
+  if (other == nullptr || other == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(other) != FILE_TYPE_DISK) return false;
+  FileIdentity identity{};
+  if (!identify(other, identity)) return true;
+  return identity.volume == input.volume &&
+         std::memcmp(identity.id.Identifier, input.id.Identifier, sizeof input.id.Identifier) == 0;
 }
 
 // Only a file on disk can be read ahead: bytes taken from a pipe or a console
@@ -52,8 +77,8 @@ ReadAhead* decide() noexcept {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return nullptr;
   if (GetFileType(input_handle) != FILE_TYPE_DISK) return nullptr;
-  BY_HANDLE_FILE_INFORMATION input{};
-  if (GetFileInformationByHandle(input_handle, &input) == 0) return nullptr;
+  FileIdentity input{};
+  if (!identify(input_handle, input)) return nullptr;
   if (same_file(input, STD_OUTPUT_HANDLE) || same_file(input, STD_ERROR_HANDLE)) return nullptr;
   if (GetEnvironmentVariableA(small_reads_switch, nullptr, 0) != 0) return nullptr;
   LARGE_INTEGER start{};
