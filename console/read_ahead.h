@@ -10,6 +10,14 @@
 // would have left it: a process that reads the same open file after this one
 // sees no difference.
 //
+// Blocks of 64 KiB, read into this buffer rather than the file mapped: on
+// these machines reading a 75 MB file on disk and handing it out in 128-byte
+// pieces took 26-30 ms of processor time with 16 KiB to 1 MiB blocks alike,
+// and 62-88 ms mapped (whole, in 1 MiB windows, or populated at once): each
+// page of the file costs more as a fault than as a copy. A mapping would also
+// count the file's pages in the program's memory, and die by a signal if the
+// file were cut short while mapped. 64 KiB stays within the second-level cache.
+//
 // The platform files decide when standard input is read this way and bind the
 // file's read and seek (read_ahead_posix.cpp, read_ahead_win32.cpp); nothing
 // above the platform seam knows of it.
