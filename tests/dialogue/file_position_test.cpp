@@ -56,7 +56,7 @@ std::string blanks_to(std::string text, std::size_t offset) {
   return text;
 }
 
-enum class Output { file, full_device, nobody_reads };
+enum class Output { file, full_device, nobody_reads, input_file, input_file_for_errors };
 
 struct Case {
   const char* name;
@@ -78,6 +78,8 @@ RunResult run(const Case& row, bool small_reads) {
   options.address_space_limit = row.address_space_limit;
   if (row.output == Output::full_device) options.stdout_path = "/dev/full";
   if (row.output == Output::nobody_reads) options.read_stdout_bytes = 0;
+  options.stdout_on_input = row.output == Output::input_file;
+  options.stderr_on_input = row.output == Output::input_file_for_errors;
   return dialogue::run_program(row.program, row.input, options);
 }
 
@@ -200,6 +202,22 @@ TEST(FilePosition, OutOfMemory) {
       {"out of memory, late", Program::spanmean,
        blank_lines(block + 1000) + "500000000\r\n1\r\n" + rest, "EOutOfMemory", Output::file, "",
        false, limit},
+  };
+  for (const Case& row : rows) check(row);
+}
+
+// Standard input that is the same file as standard output or standard error
+// keeps its 128-byte reads: the output lands where the reads left the
+// position, and a read-ahead would move it. The first output block overwrites
+// elements not yet read, so the program then reads its own prompts as elements
+// and fails.
+TEST(FilePosition, OutputIntoTheInputFile) {
+  const std::string input = padded("30000\r\n1\r\n" + elements(30000), 30000 * 7 + long_input);
+  const Case rows[] = {
+      {"standard output", Program::spanmean, input, "EInOutError", Output::input_file},
+      {"standard error", Program::spanmean,
+       "30000\r\n1\r\n" + elements(20000) + "x " + padded("", long_input), "EInOutError",
+       Output::input_file_for_errors},
   };
   for (const Case& row : rows) check(row);
 }

@@ -135,6 +135,8 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       dup2(output_file.fd(), 1);
     }
     dup2(error_file.fd(), 2);
+    if (options.stdout_on_input) dup2(input_file.fd(), 1);
+    if (options.stderr_on_input) dup2(input_file.fd(), 2);
     for (int fd :
          {input_pipe[0], input_pipe[1], output_pipe[0], output_pipe[1], write_only_input}) {
       if (fd >= 0) close(fd);
@@ -197,6 +199,8 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   if (!output_through_pipe && options.stdout_path.empty())
     result.out = read_file(output_file.path());
   result.err = read_file(error_file.path());
+  if (options.stdout_on_input) result.out = read_file(input_file.path());
+  if (options.stderr_on_input) result.err = read_file(input_file.path());
   return result;
 }
 

@@ -28,6 +28,11 @@ struct RunOptions {
   // program starting at the input (a position that is not 0).
   std::string skipped_input;
   bool stdin_write_only = false;  // open that file for writing only: every read fails
+  // Standard output, or standard error, on standard input's own open file (as
+  // "<>file >&0"): what is written lands at the position the reads left. The
+  // file's whole contents after the run are then the output (or the error).
+  bool stdout_on_input = false;
+  bool stderr_on_input = false;
   // Set the programs' test switch: standard input read 128 bytes at a time
   // even from a regular file (CONSOLE_TEST_128_BYTE_READS).
   bool small_reads = false;
