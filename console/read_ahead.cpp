@@ -52,6 +52,6 @@ IoResult ReadAhead::read_directly(char* buffer, std::size_t capacity) noexcept {
   return got;
 }
 
-bool ReadAhead::put_back() noexcept { return file_.set_position(start_ + handed_out_); }
+bool ReadAhead::put_back() const noexcept { return file_.set_position(start_ + handed_out_); }
 
 }  // namespace platform

@@ -54,7 +54,7 @@ class ReadAhead {
 
   // Sets the file's position to where reads straight from the file would have
   // left it: the start plus every byte handed out. False when the system refuses.
-  bool put_back() noexcept;
+  bool put_back() const noexcept;
 
   std::uint64_t handed_out() const noexcept { return handed_out_; }
 
