@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Whole-process benchmark of spanmean, side by side with the floor program
-# (bench/floor.cpp: the same 128-byte reads and writes, no parsing).
+# Whole-process benchmark of spanmean, side by side with a reference program:
 #
 #   bench/run.sh
 #
-# Cases: keyboard filling of 10^6 and 10^7 elements from a file and through a
-# pipe; generator filling of 10^7 elements echoed to a file. For each: the
-# wall-clock time of spanmean and of the floor and their ratio (goal: at most
-# 1.2), the same for CPU time (user + system, steadier on a busy machine),
+# - keyboard filling of 10^6 and 10^7 elements from a file, against the plain
+#   iostreams peer (bench/peer.cpp, with "unsynced" the same program cut loose
+#   from stdio): goal, at most half the peer's time. Also spanmean with its
+#   128-byte reads forced (CONSOLE_TEST_128_BYTE_READS) against the floor.
+# - the same through a pipe, and generator filling of 10^7 elements echoed to
+#   a file, against the floor (bench/floor.cpp: the same 128-byte reads and
+#   writes, no parsing): goal, at most 1.2 times the floor's time.
+# For each: the wall-clock time of spanmean and of the reference and their
+# ratio, the same for CPU time (user + system, steadier on a busy machine),
 # elements per second, and spanmean's peak resident memory against 4 bytes x
 # count + 16 MiB. The two programs are timed in alternating rounds of two runs
 # each, and every figure is the median over the rounds; a round's time comes
 # from hyperfine when it is installed (Debian package hyperfine; the mean),
 # otherwise from /usr/bin/time (the best).
 #
-# Builds spanmean and the floor in build/release (or $BENCH_BUILD_DIR, an
-# already configured build directory). Inputs are made once, with a fixed seed,
-# in <build>/bench-data. Not part of the test suite.
+# Builds spanmean, the floor and the peer in build/release (or
+# $BENCH_BUILD_DIR, an already configured build directory). Inputs are made
+# once, with a fixed seed, in <build>/bench-data. Not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -25,10 +29,11 @@ build="${BENCH_BUILD_DIR:-$root/build/release}"
 if [ -z "${BENCH_BUILD_DIR:-}" ]; then
   cmake --preset release >/dev/null
 fi
-cmake --build "$build" --target spanmean bench_floor >/dev/null
+cmake --build "$build" --target spanmean bench_floor bench_peer >/dev/null
 
 spanmean="$build/spanmean/spanmean"
 floor="$build/bench/bench_floor"
+peer="$build/bench/bench_peer"
 data="$build/bench-data"
 mkdir -p "$data"
 
@@ -125,49 +130,57 @@ peak_kib() {
 }
 
 results=()
-# run_case NAME COUNT ROUNDS INPUT SPANMEAN_COMMAND FLOOR_COMMAND
-# In the commands TIMED stands for the program under test, BYTES for the
-# number of bytes spanmean writes for INPUT (the floor writes as many).
+# run_case NAME COUNT ROUNDS INPUT SPANMEAN_COMMAND REFERENCE_COMMAND GOAL
+# In the commands TIMED stands for the program under test, FLOOR for the floor
+# program, PEER for the peer, BYTES for the number of bytes spanmean writes for
+# INPUT (the floor writes as many). GOAL is the largest ratio of spanmean's
+# time to the reference's that meets the target.
 run_case() {
-  local name="$1" count="$2" rounds="$3" input="$4" spanmean_command="$5" floor_command="$6"
+  local name="$1" count="$2" rounds="$3" input="$4" spanmean_command="$5" reference="$6" goal="$7"
   local bytes
   bytes=$("$spanmean" <"$input" | wc -c)
-  floor_command="${floor_command//TIMED/$floor}"
-  floor_command="${floor_command//BYTES/$bytes}"
+  reference="${reference//FLOOR/$floor}"
+  reference="${reference//PEER/$peer}"
+  reference="${reference//BYTES/$bytes}"
   local times rss
-  times=$(paired_times "$rounds" 2 "${spanmean_command//TIMED/$spanmean}" "$floor_command")
+  times=$(paired_times "$rounds" 2 "${spanmean_command//TIMED/$spanmean}" "$reference")
   rss=$(peak_kib "$spanmean_command")
-  results+=("$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" 'BEGIN {
-    split(times, t, / /)  # spanmean wall, cpu; floor wall, cpu; wall ratio, cpu ratio
+  results+=("$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" -v goal="$goal" 'BEGIN {
+    split(times, t, / /)  # spanmean wall, cpu; reference wall, cpu; wall ratio, cpu ratio
     limit = (4 * n + 16 * 1048576) / 1024
     ratio = t[5]
     cpu_ratio = t[6]
-    printf "%-32s %9.3f %9.3f %6.2f %s %9.3f %9.3f %6.2f %11.0f %8.1f %8.1f %s",
-      name, t[1], t[3], ratio, (ratio <= 1.2 ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
+    printf "%-40s %9.3f %9.3f %6.2f %4.2f %s %9.3f %9.3f %6.2f %11.0f %8.1f %8.1f %s",
+      name, t[1], t[3], ratio, goal, (ratio <= goal ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
       n / t[1], rss / 1024, limit / 1024, (rss <= limit ? "ok" : "OVER")
   }')")
   echo "done: $name" >&2
 }
 
+small_reads="CONSOLE_TEST_128_BYTE_READS=1"
 for count in 1000000 10000000; do
   rounds=7
   [ "$count" -ge 10000000 ] && rounds=5
   input=$(keyboard_input "$count")
-  run_case "keyboard $count, file" "$count" "$rounds" "$input" \
-    "TIMED < $input > /dev/null" "TIMED BYTES < $input > /dev/null"
+  run_case "keyboard $count, file / peer" "$count" "$rounds" "$input" \
+    "TIMED < $input > /dev/null" "PEER < $input > /dev/null" 0.5
+  run_case "keyboard $count, file / unsynced peer" "$count" "$rounds" "$input" \
+    "TIMED < $input > /dev/null" "PEER unsynced < $input > /dev/null" 0.5
+  run_case "keyboard $count, file, 128-byte reads" "$count" "$rounds" "$input" \
+    "$small_reads TIMED < $input > /dev/null" "FLOOR BYTES < $input > /dev/null" 1.2
   run_case "keyboard $count, pipe" "$count" "$rounds" "$input" \
-    "cat $input | TIMED > /dev/null" "cat $input | TIMED BYTES > /dev/null"
+    "cat $input | TIMED > /dev/null" "cat $input | FLOOR BYTES > /dev/null" 1.2
 done
 
 count=10000000
 input=$(generator_input "$count")
 echo_file="$data/echo.txt"
 run_case "generator $count, echo to file" "$count" 5 "$input" \
-  "TIMED < $input > $echo_file" "TIMED BYTES < $input > $echo_file"
+  "TIMED < $input > $echo_file" "FLOOR BYTES < $input > $echo_file" 1.2
 rm -f "$echo_file"
 
 echo
 echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine" || echo "/usr/bin/time"); medians over alternating rounds"
-printf "%-32s %9s %9s %6s %s %9s %9s %6s %11s %8s %8s %s\n" "case" "wall s" "floor" "ratio" \
-  "1.2x" "cpu s" "floor" "ratio" "elements/s" "RSS MiB" "limit" "RSS"
+printf "%-40s %9s %9s %6s %4s %s %9s %9s %6s %11s %8s %8s %s\n" "case" "wall s" "ref" "ratio" \
+  "goal" "    " "cpu s" "ref" "ratio" "elements/s" "RSS MiB" "limit" "RSS"
 for line in "${results[@]}"; do echo "$line"; done

@@ -23,6 +23,13 @@ namespace console {
 
 class Output {
  public:
+  // Into files as well as pipes, though the input of a file is now read in
+  // large blocks and larger writes would be cheaper too: a write that fails
+  // part-way through a file (a full disk, a size limit) must be reported by
+  // the statement whose 128-byte block failed, with every block before it in
+  // the file. A larger block would hold the output of several statements, so
+  // the failure would surface at a later statement, with a different report
+  // address and less of the output written. Do not enlarge it for files.
   static constexpr std::size_t block_size = 128;
   static constexpr std::string_view line_end = "\r\n";
   static constexpr std::size_t line_end_length = line_end.size();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform.h"
+#include "read_ahead.h"
 #include "x87_control.h"
 
 namespace platform {
@@ -94,6 +95,9 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 }
 
 [[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+  if (handle == StdHandle::input) {
+    if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
+  }
   for (;;) {
     const ssize_t got = system_read(descriptor(handle), buffer, capacity);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
@@ -258,6 +262,9 @@ std::uint32_t seed_counter() noexcept {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(time(nullptr)) * 1000U);
 }
 
-void exit_process(int code) noexcept { std::_Exit(code); }
+void exit_process(int code) noexcept {
+  put_back_standard_input();
+  std::_Exit(code);
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform.h"
+#include "read_ahead.h"
 #include "x87_control.h"
 
 namespace platform {
@@ -56,6 +57,9 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 }
 
 IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+  if (handle == StdHandle::input) {
+    if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
+  }
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
   DWORD got = 0;
@@ -133,6 +137,9 @@ std::uint32_t seed_counter() noexcept {
   return static_cast<std::uint32_t>(GetTickCount());
 }
 
-void exit_process(int code) noexcept { ExitProcess(static_cast<UINT>(code)); }
+void exit_process(int code) noexcept {
+  put_back_standard_input();
+  ExitProcess(static_cast<UINT>(code));
+}
 
 }  // namespace platform

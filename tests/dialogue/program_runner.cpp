@@ -85,8 +85,13 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   TempFile input_file;
   TempFile output_file;
   TempFile error_file;
+  write_all(input_file.fd(), options.skipped_input);
   write_all(input_file.fd(), input);
-  lseek(input_file.fd(), 0, SEEK_SET);
+  const auto input_start = static_cast<off_t>(options.skipped_input.size());
+  lseek(input_file.fd(), input_start, SEEK_SET);
+  // A second description of the same file, for writing only; it shares no position.
+  const int write_only_input =
+      options.stdin_write_only ? open(input_file.path().c_str(), O_WRONLY) : -1;
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
@@ -110,9 +115,12 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       close(0);
     } else if (options.stdin_from_pipe || options.stdin_stays_open) {
       dup2(input_pipe[0], 0);
+    } else if (options.stdin_write_only) {
+      dup2(write_only_input, 0);
     } else {
       dup2(input_file.fd(), 0);
     }
+    if (options.small_reads) setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
     // Standard output.
     if (options.close_stdout) {
       close(1);
@@ -127,7 +135,10 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       dup2(output_file.fd(), 1);
     }
     dup2(error_file.fd(), 2);
-    for (int fd : {input_pipe[0], input_pipe[1], output_pipe[0], output_pipe[1]}) {
+    if (options.stdout_on_input) dup2(input_file.fd(), 1);
+    if (options.stderr_on_input) dup2(input_file.fd(), 2);
+    for (int fd :
+         {input_pipe[0], input_pipe[1], output_pipe[0], output_pipe[1], write_only_input}) {
       if (fd >= 0) close(fd);
     }
     if (options.address_space_limit != 0) {
@@ -180,11 +191,16 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
     close(input_pipe[0]);
     close(input_pipe[1]);
   }
+  if (write_only_input >= 0) close(write_only_input);
+  // The program's standard input shared this description, and its position.
+  result.stdin_position = lseek(input_file.fd(), 0, SEEK_CUR) - input_start;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (!output_through_pipe && options.stdout_path.empty())
     result.out = read_file(output_file.path());
   result.err = read_file(error_file.path());
+  if (options.stdout_on_input) result.out = read_file(input_file.path());
+  if (options.stderr_on_input) result.err = read_file(input_file.path());
   return result;
 }
 

@@ -24,6 +24,18 @@ struct RunOptions {
                                           // read this many bytes, then close the reading end
                                           // (0: the reading end is closed before the start)
   unsigned long address_space_limit = 0;  // bytes; 0 for none
+  // With standard input from a file: bytes in the file before the input, the
+  // program starting at the input (a position that is not 0).
+  std::string skipped_input;
+  bool stdin_write_only = false;  // open that file for writing only: every read fails
+  // Standard output, or standard error, on standard input's own open file (as
+  // "<>file >&0"): what is written lands at the position the reads left. The
+  // file's whole contents after the run are then the output (or the error).
+  bool stdout_on_input = false;
+  bool stderr_on_input = false;
+  // Set the programs' test switch: standard input read 128 bytes at a time
+  // even from a regular file (CONSOLE_TEST_128_BYTE_READS).
+  bool small_reads = false;
   unsigned timeout_seconds = 60;
 };
 
@@ -33,6 +45,9 @@ struct RunResult {
   int exit_code = -1;          // -1 when the program did not exit normally
   int signal = 0;              // the signal that ended it, if any
   std::size_t stdin_left = 0;  // with stdin_stays_open: the input bytes left unread
+  // With standard input from a file: its position after the program ended,
+  // counted from the start of the input (skipped_input not counted).
+  long long stdin_position = -1;
 };
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options = {});

@@ -1,0 +1,86 @@
+#pragma once
+
+// Standard input that is a regular file, asked of the system in large blocks but
+// handed out in exactly the pieces that reads straight from the file would give.
+// A read of a regular file gives min(capacity, bytes left), and only a read of
+// 0 bytes is its end; the console reads 128 bytes at a time, and each such read
+// costs a system call. Here one system call fills a block, and the reads above
+// are served from it. The file's position then runs ahead of what was handed
+// out, so when the program ends put_back() sets it to where the small reads
+// would have left it: a process that reads the same open file after this one
+// sees no difference.
+//
+// Blocks of 64 KiB, read into this buffer rather than the file mapped: on
+// these machines reading a 75 MB file on disk and handing it out in 128-byte
+// pieces took 26-30 ms of processor time with 16 KiB to 1 MiB blocks alike,
+// and 62-88 ms mapped (whole, in 1 MiB windows, or populated at once): each
+// page of the file costs more as a fault than as a copy. A mapping would also
+// count the file's pages in the program's memory, and die by a signal if the
+// file were cut short while mapped. 64 KiB stays within the second-level cache.
+//
+// The platform files decide when standard input is read this way and bind the
+// file's read and seek (read_ahead_posix.cpp, read_ahead_win32.cpp); nothing
+// above the platform seam knows of it.
+//
+// Example, a 300-byte file at position 10:
+//   read(buffer, 128) -> {128, 0}, {128, 0}, {44, 0}, {0, 0}  (one system read of 300)
+//   put_back() sets the position to 10 + 300.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform.h"
+
+namespace platform {
+
+// The file under a ReadAhead: a read at its current position (the system's
+// answer: a count, or 0 and an error number) and a move of that position.
+struct FileAccess {
+  IoResult (*read)(char* buffer, std::size_t capacity) noexcept;
+  bool (*set_position)(std::uint64_t position) noexcept;
+};
+
+class ReadAhead {
+ public:
+  static constexpr std::size_t block_size = std::size_t{64} << 10;
+
+  // `start` is the file's position before the first read.
+  ReadAhead(FileAccess file, std::uint64_t start) noexcept : file_(file), start_(start) {}
+
+  // What a read of at most `capacity` bytes straight from the file would give,
+  // for any capacity up to block_size.
+  IoResult read(char* buffer, std::size_t capacity) noexcept;
+
+  // Sets the file's position to where reads straight from the file would have
+  // left it: the start plus every byte handed out. False when the system refuses.
+  bool put_back() const noexcept;
+
+  std::uint64_t handed_out() const noexcept { return handed_out_; }
+
+ private:
+  IoResult fill_to(std::size_t wanted) noexcept;
+  IoResult read_directly(char* buffer, std::size_t capacity) noexcept;
+
+  FileAccess file_;
+  std::uint64_t start_;
+  std::uint64_t handed_out_ = 0;
+  // After a failed block read every read goes straight to the file.
+  bool direct_ = false;
+  // The bytes read but not handed out: block_[begin_, end_).
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  // Left uninitialised: in static storage it costs no page until it is used.
+  std::array<char, block_size> block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+};
+
+// Standard input read ahead, or nullptr when it is read as it comes (a pipe, a
+// terminal, a device, the same file as standard output or standard error, or
+// the test switch set). Decided at the first call. Implemented per system.
+ReadAhead* standard_input_read_ahead() noexcept;
+
+// At every end of the program: puts standard input's position back if it was
+// read ahead. Implemented per system.
+void put_back_standard_input() noexcept;
+
+}  // namespace platform

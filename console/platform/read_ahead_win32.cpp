@@ -1,0 +1,108 @@
+// When standard input is read ahead on Windows, and its file bound to the
+// read-ahead.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "read_ahead.h"
+
+namespace platform {
+namespace {
+
+// The test and benchmark switch: set (to anything), standard input is read
+// 128 bytes at a time even from a file on disk. The only environment variable
+// the programs look at.
+constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
+
+HANDLE input_handle = nullptr;
+
+IoResult read_input(char* buffer, std::size_t capacity) noexcept {
+  DWORD got = 0;
+  const auto wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, ReadAhead::block_size));
+  if (ReadFile(input_handle, buffer, wanted, &got, nullptr) != 0) return {got, 0};
+  return {got, static_cast<int>(GetLastError())};
+}
+
+bool set_input_position(std::uint64_t position) noexcept {
+  LARGE_INTEGER distance{};
+  distance.QuadPart = static_cast<LONGLONG>(position);
+  return SetFilePointerEx(input_handle, distance, nullptr, FILE_BEGIN) != 0;
+}
+
+// Which file a handle is open on: its volume and its identifier there.
+struct FileIdentity {
+  std::uint64_t volume;
+  FILE_ID_128 id;
+};
+
+// The 128-bit identifier first (wine gives only that one for the standard
+// handles), the older 64-bit one where that is not there.
+bool identify(HANDLE file, FileIdentity& identity) noexcept {
+  FILE_ID_INFO id_info{};
+  if (GetFileInformationByHandleEx(file, FileIdInfo, &id_info, sizeof id_info) != 0) {
+    identity = {id_info.VolumeSerialNumber, id_info.FileId};
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file, &info) == 0) return false;
+  identity = {info.dwVolumeSerialNumber, {}};
+  const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  std::memcpy(identity.id.Identifier, &index, sizeof index);
+  return true;
+}
+
+// Another standard handle on a disk file that cannot be told apart from
+// standard input's counts as the same file.
+bool same_file(const FileIdentity& input, DWORD which) noexcept {
+  const HANDLE other = GetStdHandle(which);
+  if (other == nullptr || other == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(other) != FILE_TYPE_DISK) return false;
+  FileIdentity identity{};
+  if (!identify(other, identity)) return true;
+  return identity.volume == input.volume &&
+         std::memcmp(identity.id.Identifier, input.id.Identifier, sizeof input.id.Identifier) == 0;
+}
+
+// Only a file on disk can be read ahead: bytes taken from a pipe or a console
+// cannot be given back. Nor standard input that is the same file as standard
+// output or standard error: the output lands at the position, and a read-ahead
+// would move it.
+ReadAhead* decide() noexcept {
+  input_handle = GetStdHandle(STD_INPUT_HANDLE);
+  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(input_handle) != FILE_TYPE_DISK) return nullptr;
+  FileIdentity input{};
+  if (!identify(input_handle, input)) return nullptr;
+  if (same_file(input, STD_OUTPUT_HANDLE) || same_file(input, STD_ERROR_HANDLE)) return nullptr;
+  if (GetEnvironmentVariableA(small_reads_switch, nullptr, 0) != 0) return nullptr;
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(input_handle, LARGE_INTEGER{}, &start, FILE_CURRENT) == 0) return nullptr;
+  static ReadAhead file({read_input, set_input_position},
+                        static_cast<std::uint64_t>(start.QuadPart));
+  return &file;
+}
+
+bool decided = false;
+ReadAhead* read_ahead = nullptr;
+
+}  // namespace
+
+ReadAhead* standard_input_read_ahead() noexcept {
+  if (!decided) {
+    decided = true;
+    read_ahead = decide();
+  }
+  return read_ahead;
+}
+
+void put_back_standard_input() noexcept {
+  if (read_ahead != nullptr) read_ahead->put_back();
+}
+
+}  // namespace platform

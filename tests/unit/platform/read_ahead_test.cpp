@@ -1,0 +1,195 @@
+// The read-ahead of a regular file against reads straight from the same file:
+// the same pieces, the same errors, the same position at the end.
+
+#include "read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::IoResult;
+using platform::ReadAhead;
+
+constexpr std::size_t block = ReadAhead::block_size;
+constexpr std::size_t piece = 128;  // the console's read
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+constexpr int io_error = 5;
+
+// A regular file in memory, with an optional bad spot: a read that reaches it
+// gives the bytes before it, a read that starts there fails (as a damaged
+// disk block does). Bytes may be added to it later (grow()).
+struct MemoryFile {
+  std::string bytes;
+  std::uint64_t position = 0;
+  std::size_t bad_at = none;
+  std::string growth;
+  int system_reads = 0;
+
+  IoResult read(char* buffer, std::size_t capacity) {
+    ++system_reads;
+    if (position == bad_at) return {0, io_error};
+    std::size_t end = std::min<std::size_t>(bytes.size(), position + capacity);
+    if (bad_at != none && position < bad_at) end = std::min(end, bad_at);
+    const std::size_t count = position < end ? end - position : 0;
+    std::copy_n(bytes.data() + position, count, buffer);
+    position += count;
+    return {count, 0};
+  }
+
+  void grow() {
+    bytes += growth;
+    growth.clear();
+  }
+};
+
+// The file the read-ahead under test is bound to (FileAccess takes plain functions).
+MemoryFile* bound_file = nullptr;
+
+IoResult read_bound(char* buffer, std::size_t capacity) noexcept {
+  return bound_file->read(buffer, capacity);
+}
+bool set_bound_position(std::uint64_t position) noexcept {
+  bound_file->position = position;
+  return true;
+}
+
+struct Case {
+  const char* name;
+  std::size_t size;
+  std::size_t start;
+  std::size_t reads;  // how many reads the console makes before it ends (none: to the end)
+  std::size_t bad_at = none;
+  std::size_t growth = 0;
+};
+
+MemoryFile make_file(const Case& row) {
+  MemoryFile file;
+  for (std::size_t i = 0; i < row.size; ++i) file.bytes += static_cast<char>('0' + i * 7 % 71);
+  file.position = row.start;
+  file.bad_at = row.bad_at;
+  file.growth.assign(row.growth, 'g');
+  return file;
+}
+
+// One read as the console sees it: the count, the error and the bytes.
+struct Seen {
+  std::size_t count;
+  int error;
+  std::string bytes;
+  bool operator==(const Seen&) const = default;
+};
+
+// The console's reads: until the given number is made, or two in a row give
+// nothing (the end, or a failure the console asks about again). Once the
+// console has seen the end, the file grows (if the row says so): another
+// program appends to it.
+template <typename Read>
+std::vector<Seen> console_reads(const Case& row, MemoryFile& file, Read read) {
+  std::vector<Seen> seen;
+  int empty_in_a_row = 0;
+  while (seen.size() < row.reads && empty_in_a_row < 2) {
+    char buffer[piece];
+    const IoResult got = read(buffer, piece);
+    seen.push_back({got.count, got.error, std::string(buffer, got.count)});
+    empty_in_a_row = got.count == 0 ? empty_in_a_row + 1 : 0;
+    if (got.count == 0 && got.error == 0 && !file.growth.empty()) {
+      file.grow();
+      empty_in_a_row = 0;
+    }
+  }
+  return seen;
+}
+
+void check(const Case& row) {
+  SCOPED_TRACE(row.name);
+  MemoryFile direct = make_file(row);
+  const std::vector<Seen> expected = console_reads(
+      row, direct,
+      [&](char* buffer, std::size_t capacity) { return direct.read(buffer, capacity); });
+
+  MemoryFile file = make_file(row);
+  bound_file = &file;
+  auto ahead =
+      std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
+  const std::vector<Seen> seen = console_reads(
+      row, file, [&](char* buffer, std::size_t capacity) { return ahead->read(buffer, capacity); });
+  ASSERT_TRUE(ahead->put_back());
+  bound_file = nullptr;
+
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(file.position, direct.position);
+  EXPECT_EQ(ahead->handed_out(), direct.position - row.start);
+}
+
+TEST(ReadAhead, GivesThePiecesOfDirectReadsToTheEnd) {
+  const Case rows[] = {
+      {"empty file", 0, 0, none},
+      {"under one piece", 100, 0, none},
+      {"exactly one piece", piece, 0, none},
+      {"one piece and a byte", piece + 1, 0, none},
+      {"a block less a byte", block - 1, 0, none},
+      {"exactly a block", block, 0, none},
+      {"a block and a byte", block + 1, 0, none},
+      {"blocks and pieces, cut off a piece", 3 * block + 5 * piece + 17, 0, none},
+      {"a block whose end splits a piece", 2 * block + 77, 50, none},
+      {"a start that is not 0", 1000, 333, none},
+      {"a start at the end", 1000, 1000, none},
+      {"a start beyond the end", 1000, 2000, none},
+  };
+  for (const Case& row : rows) check(row);
+}
+
+TEST(ReadAhead, PutsThePositionBackWhereDirectReadsStopped) {
+  const Case rows[] = {
+      {"no read at all", 5000, 0, 0},
+      {"one read", 5000, 0, 1},
+      {"one read from a later start", 5000, 4000, 1},
+      {"just past a block", 3 * block, 0, block / piece + 1},
+      {"mid-way through the second block", 3 * block, 7, block / piece + 300},
+      {"the read that meets the end", 1000, 0, 8},
+  };
+  for (const Case& row : rows) check(row);
+}
+
+TEST(ReadAhead, FailsWhereDirectReadsFail) {
+  const Case rows[] = {
+      {"bad from the start", 5000, 0, 10, 0},
+      {"bad in the first piece", 5000, 0, 10, 50},
+      {"bad on a piece's edge", 5000, 0, 10, 3 * piece},
+      {"bad well past the pieces read", 5 * block, 0, 20, 4 * block + 9},
+      {"bad past the first block, read up to it", 3 * block, 0, none, block + 300},
+      {"bad after a start that is not 0", 3 * block, 1001, none, 2 * block},
+  };
+  for (const Case& row : rows) check(row);
+}
+
+// Only a read of 0 bytes is the end, and the end is not kept: the next read
+// asks the file again.
+TEST(ReadAhead, ReadsAgainAfterTheEndAsDirectReadsDo) {
+  const Case rows[] = {
+      {"a file that grows at its end", 300, 0, none, none, 500},
+      {"an empty file that grows", 0, 0, none, none, 10},
+  };
+  for (const Case& row : rows) check(row);
+}
+
+TEST(ReadAhead, AsksTheSystemOncePerBlock) {
+  const Case row{"", 10 * block, 0, none};
+  MemoryFile file = make_file(row);
+  bound_file = &file;
+  auto ahead = std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, 0);
+  console_reads(row, file,
+                [&](char* buffer, std::size_t capacity) { return ahead->read(buffer, capacity); });
+  bound_file = nullptr;
+  EXPECT_EQ(ahead->handed_out(), 10 * block);
+  EXPECT_LE(file.system_reads, 10 + 2);
+}
+
+}  // namespace
