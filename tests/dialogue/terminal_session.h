@@ -80,6 +80,7 @@ class TerminalSession {
   bool typed_input_left() const;
   bool terminal_processes_sleep() const;
   bool reap(bool block);
+  long voluntary_sleeps() const;
 
   TerminalOptions options_;
   bool direct_;  // the process started is the program itself
@@ -91,6 +92,7 @@ class TerminalSession {
   TerminalScreen screen_;
   std::string received_;
   std::chrono::steady_clock::time_point last_output_;
+  long sleeps_before_typing_ = -1;  // the program's count when keys were last typed
 };
 
 }  // namespace dialogue
