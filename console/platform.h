@@ -19,8 +19,10 @@ enum class HandleKind {
   other,        // a file, a pipe, a device
 };
 
-// Result of one read or write: the bytes moved and the system's error number
-// (0 on success). A read of 0 bytes with error 0 is the end of the input.
+// Result of one read or write: the bytes moved and the error code (0 on
+// success). A read of 0 bytes with error 0 is the end of the input. The code is
+// one of the failure report's table, or (on POSIX) a system error of its own
+// kind for an error that has no table message (system_error.h).
 struct IoResult {
   std::size_t count;
   int error;

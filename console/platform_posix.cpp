@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "system_error.h"
 #include "terminal_utf8.h"
 
 namespace platform {
@@ -86,11 +87,12 @@ ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
 // invalid operations itself), 64-bit significand, round to nearest.
 constexpr unsigned short x87_control_word = 0x037F;
 
+// Errors reach the console as its error codes (system_error.h).
 IoResult read_bytes(int fd, char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t got = system_read(fd, buffer, capacity);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, errno};
+    if (errno != EINTR) return {0, console::error_code_of_errno(errno)};
   }
 }
 
@@ -100,7 +102,7 @@ IoResult write_bytes(int fd, const char* bytes, std::size_t length) noexcept {
     const ssize_t written = system_write(fd, bytes + done, length - done);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return {done, errno};
+      return {done, console::error_code_of_errno(errno)};
     }
     done += static_cast<std::size_t>(written);
   }

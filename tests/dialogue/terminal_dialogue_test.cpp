@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convertor.h"
@@ -31,7 +33,7 @@ using dialogue::TerminalSession;
 
 constexpr int screen_columns = 256;  // a typed line over 128 bytes stays on one screen line
 constexpr int screen_rows = 60;
-constexpr char ctrl_d = '\x04';
+const std::string ctrl_d = "\x04";
 
 // The locale the cases run in unless a case names its own.
 std::string default_locale() {
@@ -101,28 +103,37 @@ struct Step {
 };
 
 struct Case {
+  Case(const char* case_name, Program case_program, std::vector<Step> case_steps, int code,
+       std::string keys = {}, bool like_pipe_run = true, std::string case_locale = {})
+      : name(case_name),
+        program(case_program),
+        steps(std::move(case_steps)),
+        exit_code(code),
+        last_keys(std::move(keys)),
+        same_as_pipe_run(like_pipe_run),
+        locale(std::move(case_locale)) {}
+
   const char* name;
   Program program;
   std::vector<Step> steps;
-  std::string last_keys;  // typed when no step is left, with no Enter
   int exit_code;
-  bool same_as_pipe_run = true;  // false where random numbers are drawn
-  std::string locale;            // empty: default_locale()
+  std::string last_keys;  // typed when no step is left, with no Enter
+  bool same_as_pipe_run;  // false where random numbers are drawn
+  std::string locale;     // empty: default_locale()
 };
 
 std::string joined(const std::vector<Step>& steps, std::string_view last_keys) {
   std::string input;
   for (const Step& step : steps) input += step.typed + "\n";
   // Ctrl+D at the start of a line is the end of input, as the end of a pipe.
-  if (last_keys != std::string(1, ctrl_d)) input += last_keys;
+  if (last_keys != ctrl_d) input += last_keys;
   return input;
 }
 
 void check(const Case& c) {
   SCOPED_TRACE(c.name);
   const std::string locale = c.locale.empty() ? default_locale() : c.locale;
-  const dialogue::RunResult piped =
-      dialogue::run_program(c.program, joined(c.steps, c.last_keys));
+  const dialogue::RunResult piped = dialogue::run_program(c.program, joined(c.steps, c.last_keys));
   const std::vector<std::string> output = shown_lines(piped.out + piped.err);
 
   TerminalOptions options;
@@ -171,7 +182,9 @@ void check(const Case& c) {
   const std::vector<std::string> screen = screen_lines(session.screen());
   take_new_lines(screen);
   EXPECT_EQ(screen, expected) << session.screen();
-  if (c.same_as_pipe_run) EXPECT_EQ(output_shown, output.size()) << session.screen();
+  if (c.same_as_pipe_run) {
+    EXPECT_EQ(output_shown, output.size()) << session.screen();
+  }
 }
 
 const std::string numtour_a = shown(numtour_texts::prompt_a);
@@ -185,8 +198,12 @@ const std::string spanmean_menu = shown(spanmean_texts::menu);
 const std::string spanmean_elements = shown(spanmean_texts::prompt_elements);
 
 std::vector<Step> numtour_worked_example() {
-  return {{"200", numtour_a}, {"-5", numtour_b}, {"123456789012", numtour_c},
-          {"1.5", numtour_x}, {"-0.1", numtour_y}, {"42", numtour_z},
+  return {{"200", numtour_a},
+          {"-5", numtour_b},
+          {"123456789012", numtour_c},
+          {"1.5", numtour_x},
+          {"-0.1", numtour_y},
+          {"42", numtour_z},
           {"", ""}};
 }
 
@@ -194,14 +211,13 @@ std::vector<Step> numtour_worked_example() {
 // for the Windows programs.
 TEST(TerminalDialogue, EveryConsoleShowsTheDialogue) {
   const Case cases[] = {
-      {"numtour worked example", Program::numtour, numtour_worked_example(), "", 0},
-      {"numtour failure report", Program::numtour, {{"12x", numtour_a}}, "", 1},
+      {"numtour worked example", Program::numtour, numtour_worked_example(), 0},
+      {"numtour failure report", Program::numtour, {{"12x", numtour_a}}, 1},
       {"spanmean keyboard filling, one closing Enter",
        Program::spanmean,
        {{"3", spanmean_count}, {"1", spanmean_menu}, {"4 1 9", spanmean_elements}, {"", ""}},
-       "",
        0},
-      {"spanmean failure report", Program::spanmean, {{"-1", spanmean_count}}, "", 1},
+      {"spanmean failure report", Program::spanmean, {{"-1", spanmean_count}}, 1},
   };
   for (const Case& c : cases) check(c);
 }
@@ -232,25 +248,24 @@ TEST(TerminalDialogue, LinuxTerminalLinesAndEnds) {
         {"2.5 " + long_tail, numtour_y},
         {"1e3", numtour_z},
         {"", ""}},
-       "",
        0},
       // Ctrl+D at the start of a line: every later number reads as 0 and the
       // closing Enter is not waited for.
-      {"numtour end of input", Program::numtour, {{"5", numtour_a}}, std::string(1, ctrl_d), 0},
+      {"numtour end of input", Program::numtour, {{"5", numtour_a}}, 0, ctrl_d},
       {"spanmean end of input among the elements",
        Program::spanmean,
        {{"4", spanmean_count}, {"1", spanmean_menu}, {"8 2", spanmean_elements}},
-       std::string(1, ctrl_d),
-       0},
+       0,
+       ctrl_d},
       // Two closing Enters after filling with random numbers.
       {"spanmean generator, two closing Enters",
        Program::spanmean,
        {{"5", spanmean_count}, {"2", spanmean_menu}, {"", ""}, {"", ""}},
-       "",
        0,
+       "",
        false},
       // A Cyrillic letter typed where a number is awaited.
-      {"typed Cyrillic is not a number", Program::numtour, {{"ж", numtour_a}}, "", 1},
+      {"typed Cyrillic is not a number", Program::numtour, {{"ж", numtour_a}}, 1},
   };
   for (const Case& c : cases) check(c);
 }
@@ -272,6 +287,25 @@ TEST(TerminalDialogue, OtherLocalesGetTheRawBytes) {
   EXPECT_NE(session.received().find(convertor::cyr_to_oem(std::string(numtour_texts::prompt_a))),
             std::string::npos);
   EXPECT_NE(session.received().find("Invalid numeric input."), std::string::npos);
+}
+
+// A job in the background that reads the terminal gets EIO (with SIGTTIN
+// ignored): "I/O error 5", not the table's "File access denied".
+TEST(TerminalDialogue, BackgroundJobReadingTheTerminal) {
+  if (dialogue::program_command_replaced(Program::numtour)) {
+    GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
+  }
+  TerminalOptions options;
+  options.environment = {"LC_ALL=C.UTF-8"};
+  const std::string program = dialogue::program_command(Program::numtour).front();
+  options.command = {"/bin/sh", "-c", "set -m; trap '' TTIN; '" + program + "' & wait $!"};
+  TerminalSession session(Program::numtour, options);
+  EXPECT_EQ(session.wait_for_exit(), 1);
+  const std::string screen = session.screen();
+  EXPECT_NE(screen.find(shown(numtour_texts::prompt_a)), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Exception EInOutError in module numtour at "), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("\nI/O error " + std::to_string(EIO) + ".\n"), std::string::npos) << screen;
 }
 
 }  // namespace

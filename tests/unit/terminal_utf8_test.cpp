@@ -150,7 +150,9 @@ TEST(TerminalUtf8, RefillsAreTypedLinesInCp866) {
        {std::string(300, 'x') + "\n"},
        {std::string(128, 'x'), std::string(128, 'x'), std::string(44, 'x') + "\n"}},
       // 200 Cyrillic bytes are 100 converted ones: one refill.
-      {"long in UTF-8, short in CP866", {repeated("ж", 100) + "\n"}, {repeated("\xA6", 100) + "\n"}},
+      {"long in UTF-8, short in CP866",
+       {repeated("ж", 100) + "\n"},
+       {repeated("\xA6", 100) + "\n"}},
       // Ctrl+D sends what is typed so far, Ctrl+D at a line's start is the end.
       {"Ctrl+D after part of a line", {"жx", "y\n"}, {"\xA6x", "y\n"}},
       {"Ctrl+D after part of a character", {"\xD0", "\xB6\n"}, {"?", "?\n"}},
