@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform.h"
 #include "system_error.h"
@@ -213,11 +215,24 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   return write_bytes(descriptor(handle), bytes, length);
 }
 
+// The link names the file the program was started from, and the system adds
+// " (deleted)" to it once that file is deleted or replaced while the program
+// runs. The addition is dropped unless the name, as it is, is the running
+// program's file (one really named so).
 std::string module_file_name() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "unknown";
-  const std::string full(path, static_cast<std::size_t>(length));
+  std::string full(path, static_cast<std::size_t>(length));
+  constexpr std::string_view deleted_mark = " (deleted)";
+  if (full.ends_with(deleted_mark)) {
+    struct stat running {};
+    struct stat named {};
+    const bool same_file = stat("/proc/self/exe", &running) == 0 &&
+                           stat(full.c_str(), &named) == 0 && running.st_dev == named.st_dev &&
+                           running.st_ino == named.st_ino;
+    if (!same_file) full.resize(full.size() - deleted_mark.size());
+  }
   return full.substr(full.find_last_of('/') + 1);
 }
 

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,6 +308,44 @@ TEST(TerminalDialogue, BackgroundJobReadingTheTerminal) {
   EXPECT_NE(screen.find("Exception EInOutError in module numtour at "), std::string::npos)
       << screen;
   EXPECT_NE(screen.find("\nI/O error " + std::to_string(EIO) + ".\n"), std::string::npos) << screen;
+}
+
+// The program's file deleted, or replaced by another, while it runs: the
+// report still names the module by its file name.
+TEST(TerminalDialogue, ModuleNameOfAProgramFileDeletedWhileItRuns) {
+  if (dialogue::program_command_replaced(Program::numtour)) {
+    GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  std::string directory =
+      std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+      "/moduleXXXXXX";
+  ASSERT_NE(mkdtemp(directory.data()), nullptr);
+  const std::string copy = directory + "/numtour";
+  const std::string other = directory + "/other";
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    std::filesystem::copy_file(dialogue::program_command(Program::numtour).front(), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    TerminalOptions options;
+    options.environment = {"LC_ALL=C.UTF-8"};
+    options.command = {copy};
+    TerminalSession session(Program::numtour, options);
+    ASSERT_TRUE(session.wait_for_input()) << session.screen();
+    if (replaced) {
+      std::ofstream(other) << "another file";
+      std::filesystem::rename(other, copy);
+    } else {
+      std::filesystem::remove(copy);
+    }
+    session.type_line("x");
+    EXPECT_EQ(session.wait_for_exit(), 1);
+    const std::string screen = session.screen();
+    EXPECT_NE(screen.find("Exception EInOutError in module numtour at "), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("\nInvalid numeric input.\n"), std::string::npos) << screen;
+  }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
