@@ -159,6 +159,13 @@ void check(const Case& c) {
     }
   };
   for (const Step& step : c.steps) {
+    // A console that cannot tell when the program reads (wine's) is waited
+    // for until it shows the line the program writes before it reads.
+    const std::string& awaited =
+        step.waits_after.empty() && c.same_as_pipe_run ? output.back() : step.waits_after;
+    if (!awaited.empty()) {
+      EXPECT_TRUE(session.wait_for_text(awaited)) << awaited << "\n" << session.screen();
+    }
     ASSERT_TRUE(session.wait_for_input()) << "no wait for \"" << step.typed << "\"\n"
                                           << session.screen();
     const std::vector<std::string> screen = screen_lines(session.screen());
@@ -177,8 +184,12 @@ void check(const Case& c) {
     ASSERT_TRUE(session.wait_for_input()) << session.screen();
     session.type(c.last_keys);
   }
-  // The program ends now, waiting for nothing more.
-  EXPECT_FALSE(session.wait_for_input()) << "still waits:\n" << session.screen();
+  // The program ends now, waiting for nothing more. (Where the session can
+  // only guess that a program waits, a program that still waited would not
+  // end in time instead.)
+  if (!dialogue::program_command_replaced(c.program)) {
+    EXPECT_FALSE(session.wait_for_input()) << "still waits:\n" << session.screen();
+  }
   EXPECT_EQ(session.wait_for_exit(), c.exit_code);
   EXPECT_EQ(piped.exit_code, c.exit_code);
   const std::vector<std::string> screen = screen_lines(session.screen());

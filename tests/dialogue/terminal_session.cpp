@@ -98,7 +98,7 @@ TerminalSession::TerminalSession(Program program, const TerminalOptions& options
   const char* name = ptsname(master_);
   if (name != nullptr) terminal_name_ = name;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  last_output_ = Clock::now();
+  last_activity_ = Clock::now();
 }
 
 TerminalSession::~TerminalSession() {
@@ -118,6 +118,7 @@ void TerminalSession::type(std::string_view keys) {
   // sleep again after this.
   if (direct_) sleeps_before_typing_ = voluntary_sleeps();
   write_all(master_, keys);
+  last_activity_ = Clock::now();
 }
 
 long TerminalSession::voluntary_sleeps() const {
@@ -144,7 +145,7 @@ bool TerminalSession::pump(milliseconds wait) {
   if (const std::string replies = screen_.take_replies(); !replies.empty()) {
     write_all(master_, replies);
   }
-  if (got_any) last_output_ = Clock::now();
+  if (got_any) last_activity_ = Clock::now();
   // A terminal nobody holds any more polls as hung up at once: wait here.
   if (!got_any) std::this_thread::sleep_for(poll_step);
   return got_any;
@@ -202,7 +203,7 @@ bool TerminalSession::wait_for_input() {
     if (reap(false)) return false;
     const bool waits = direct_ ? voluntary_sleeps() != sleeps_before_typing_ &&
                                      program_reads_standard_input() && !typed_input_left()
-                               : Clock::now() - last_output_ >= options_.settle &&
+                               : Clock::now() - last_activity_ >= options_.settle &&
                                      !typed_input_left() && terminal_processes_sleep();
     if (!waits) continue;
     while (pump(drain_quiet)) {
