@@ -144,11 +144,16 @@ HandleText decide_text(StdHandle handle) noexcept {
   return terminal && locale_is_utf8() ? HandleText::utf8 : HandleText::bytes;
 }
 
-[[gnu::always_inline]] inline bool converts_utf8(StdHandle handle) noexcept {
+// True when the handle is known to take and give the bytes as they are: one
+// test on the way of every read and write.
+[[gnu::always_inline]] inline bool passes_bytes(StdHandle handle) noexcept {
+  return handle_texts[static_cast<int>(handle)] == HandleText::bytes;
+}
+
+// Decided at the first use; true when the handle goes through terminal_utf8.
+bool converts_utf8(StdHandle handle) noexcept {
   HandleText& text = handle_texts[static_cast<int>(handle)];
-  if (text == HandleText::undecided) [[unlikely]] {
-    text = decide_text(handle);
-  }
+  if (text == HandleText::undecided) text = decide_text(handle);
   return text == HandleText::utf8;
 }
 
@@ -202,14 +207,14 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 }
 
 [[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
-  if (converts_utf8(handle)) [[unlikely]] {
+  if (!passes_bytes(handle) && converts_utf8(handle)) [[unlikely]] {
     return read_typed_utf8(buffer, capacity);
   }
   return read_bytes(descriptor(handle), buffer, capacity);
 }
 
 [[gnu::hot]] IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
-  if (converts_utf8(handle)) [[unlikely]] {
+  if (!passes_bytes(handle) && converts_utf8(handle)) [[unlikely]] {
     return write_utf8(descriptor(handle), bytes, length);
   }
   return write_bytes(descriptor(handle), bytes, length);

@@ -76,6 +76,10 @@ TerminalSession::TerminalSession(Program program, const TerminalOptions& options
       screen_(options.columns, options.rows) {
   const std::vector<std::string> command =
       options.command.empty() ? program_command(program) : options.command;
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   winsize size{};
   size.ws_col = static_cast<unsigned short>(options.columns);
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -89,9 +93,6 @@ TerminalSession::TerminalSession(Program program, const TerminalOptions& options
       setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
     signal(SIGPIPE, SIG_DFL);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
