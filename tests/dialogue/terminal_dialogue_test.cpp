@@ -179,6 +179,12 @@ void check(const Case& c) {
     }
     session.type_line(step.typed);
     expected.push_back(echoed(step.typed));
+    // The console's echo of the line, before anything else is waited for.
+    EXPECT_TRUE(session.wait_for_screen([&](const std::string& shown_now) {
+      return screen_lines(shown_now).size() >= expected.size();
+    })) << "no echo of \""
+        << step.typed << "\"\n"
+        << session.screen();
   }
   if (!c.last_keys.empty()) {
     ASSERT_TRUE(session.wait_for_input()) << session.screen();
@@ -220,6 +226,14 @@ std::vector<Step> numtour_worked_example() {
           {"", ""}};
 }
 
+// Lines over 128 bytes at a console, in UTF-8 and in CP866 too.
+const std::string long_tail(150, ' ');
+std::string cyrillic_run() {
+  std::string run;
+  for (int i = 0; i < 100; ++i) run += "жЁ";
+  return run;
+}
+
 // The cases that hold at any console: a Linux terminal, and wine's console
 // for the Windows programs.
 TEST(TerminalDialogue, EveryConsoleShowsTheDialogue) {
@@ -231,20 +245,6 @@ TEST(TerminalDialogue, EveryConsoleShowsTheDialogue) {
        {{"3", spanmean_count}, {"1", spanmean_menu}, {"4 1 9", spanmean_elements}, {"", ""}},
        0},
       {"spanmean failure report", Program::spanmean, {{"-1", spanmean_count}}, 1},
-  };
-  for (const Case& c : cases) check(c);
-}
-
-// A line that is typed ends with LF at a Linux terminal, and Ctrl+D is the end of
-// input there; long lines come a refill at a time.
-TEST(TerminalDialogue, LinuxTerminalLinesAndEnds) {
-  if (dialogue::program_command_replaced(Program::numtour)) {
-    GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
-  }
-  const std::string long_tail(150, ' ');
-  std::string cyrillic_run;
-  for (int i = 0; i < 100; ++i) cyrillic_run += "жЁ";
-  const Case cases[] = {
       // Empty lines while a number is awaited, and lines over 128 bytes (in
       // code page 866 too): each value comes from its own line, the rest of
       // which is dropped whatever its length.
@@ -255,21 +255,13 @@ TEST(TerminalDialogue, LinuxTerminalLinesAndEnds) {
         {"7" + long_tail + "8", numtour_a},
         {"-3 " + std::string(40, 'x') + "привет, мир" + long_tail, numtour_b},
         // Cut by the refills, in UTF-8 and in CP866, across characters.
-        {"4 " + cyrillic_run, numtour_c},
+        {"4 " + cyrillic_run(), numtour_c},
         {long_tail + "12", numtour_x},  // a token after 128 blanks
         {"", numtour_y},
         {"2.5 " + long_tail, numtour_y},
         {"1e3", numtour_z},
         {"", ""}},
        0},
-      // Ctrl+D at the start of a line: every later number reads as 0 and the
-      // closing Enter is not waited for.
-      {"numtour end of input", Program::numtour, {{"5", numtour_a}}, 0, ctrl_d},
-      {"spanmean end of input among the elements",
-       Program::spanmean,
-       {{"4", spanmean_count}, {"1", spanmean_menu}, {"8 2", spanmean_elements}},
-       0,
-       ctrl_d},
       // Two closing Enters after filling with random numbers.
       {"spanmean generator, two closing Enters",
        Program::spanmean,
@@ -279,6 +271,24 @@ TEST(TerminalDialogue, LinuxTerminalLinesAndEnds) {
        false},
       // A Cyrillic letter typed where a number is awaited.
       {"typed Cyrillic is not a number", Program::numtour, {{"ж", numtour_a}}, 1},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Ctrl+D at the start of a line is the end of input at a Linux terminal (a
+// Windows console has Ctrl+Z for it).
+TEST(TerminalDialogue, LinuxTerminalEndOfInput) {
+  if (dialogue::program_command_replaced(Program::numtour)) {
+    GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
+  }
+  const Case cases[] = {
+      // Every later number reads as 0 and the closing Enter is not waited for.
+      {"numtour end of input", Program::numtour, {{"5", numtour_a}}, 0, ctrl_d},
+      {"spanmean end of input among the elements",
+       Program::spanmean,
+       {{"4", spanmean_count}, {"1", spanmean_menu}, {"8 2", spanmean_elements}},
+       0,
+       ctrl_d},
   };
   for (const Case& c : cases) check(c);
 }

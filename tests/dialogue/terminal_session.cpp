@@ -215,9 +215,14 @@ bool TerminalSession::wait_for_input() {
 }
 
 bool TerminalSession::wait_for_text(std::string_view text) {
+  return wait_for_screen(
+      [text](const std::string& screen) { return screen.find(text) != std::string::npos; });
+}
+
+bool TerminalSession::wait_for_screen(const std::function<bool(const std::string&)>& shows) {
   const Clock::time_point deadline = Clock::now() + options_.timeout;
   for (;;) {
-    if (screen_.text().find(text) != std::string::npos) return true;
+    if (shows(screen_.text())) return true;
     if (Clock::now() >= deadline) return false;
     pump(poll_step);
   }

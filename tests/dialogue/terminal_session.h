@@ -20,6 +20,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ class TerminalSession {
   bool wait_for_input();
   // True once the screen shows `text` (UTF-8); false after the timeout.
   bool wait_for_text(std::string_view text);
+  // True once `shows(screen())` is true; false after the timeout.
+  bool wait_for_screen(const std::function<bool(const std::string&)>& shows);
   // The exit code once the program has ended and its last output is on the
   // screen; -1 when it was ended by a signal or the timeout passed.
   int wait_for_exit();
