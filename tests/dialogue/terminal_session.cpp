@@ -96,6 +96,11 @@ TerminalSession::TerminalSession(Program program, const TerminalOptions& options
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  // Where the system does not show a process's system call, the program's
+  // waits can only be guessed as for any other command.
+  if (direct_ && file_text("/proc/" + std::to_string(child_) + "/syscall").empty()) {
+    direct_ = false;
+  }
   const char* name = ptsname(master_);
   if (name != nullptr) terminal_name_ = name;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -59,8 +59,10 @@ class TerminalSession {
   void type(std::string_view keys);
 
   // True once the program waits for typed input with all its output on the
-  // screen: started directly, it is blocked reading its standard input and
-  // nothing typed is left unread; otherwise see TerminalOptions::settle.
+  // screen: started directly, it is blocked reading its standard input
+  // (/proc/PID/syscall), has slept since the last typing and left nothing
+  // typed unread; otherwise (a command such as wine, or no such file) see
+  // TerminalOptions::settle.
   // False when it ended or the timeout passed first.
   bool wait_for_input();
   // True once the screen shows `text` (UTF-8); false after the timeout.
