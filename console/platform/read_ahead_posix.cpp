@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "read_ahead.h"
+#include "system_error.h"
 
 namespace platform {
 namespace {
@@ -21,7 +22,7 @@ IoResult read_input(char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, errno};
+    if (errno != EINTR) return {0, console::error_code_of_errno(errno)};
   }
 }
 
