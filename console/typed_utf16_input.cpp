@@ -33,14 +33,12 @@ IoResult TypedUtf16Input::read(char* buffer, std::size_t capacity) noexcept {
     const IoResult got = source_.read(units_.data() + end_, request);
     if (got.count == 0) {
       // The end of the input, or a failure: a high surrogate held back has no
-      // partner coming and is given as '?' now.
+      // partner coming and is given as '?' now (there is room: it made no byte).
       line_continues_ = false;
-      if (made == 0 && end_ > start_) {
-        const cp866::Utf16Conversion rest =
-            cp866::from_utf16(units_.data(), end_, buffer, capacity, false);
-        start_ = rest.units_used;
-        made = rest.bytes_made;
-      }
+      const cp866::Utf16Conversion rest =
+          cp866::from_utf16(units_.data(), end_, buffer + made, capacity - made, false);
+      start_ = rest.units_used;
+      made += rest.bytes_made;
       return {made, made > 0 ? 0 : got.error};
     }
     end_ += got.count;
