@@ -16,9 +16,8 @@
 #include <vector>
 
 namespace dialogue {
-namespace {
 
-std::vector<std::string> command_of(Program program) {
+std::vector<std::string> program_command(Program program) {
   const char* variable = program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND";
   const char* command = std::getenv(variable);
   if (command == nullptr || *command == '\0') {
@@ -29,6 +28,14 @@ std::vector<std::string> command_of(Program program) {
   for (std::string word; stream >> word;) words.push_back(word);
   return words;
 }
+
+bool program_command_replaced(Program program) {
+  const char* variable = program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND";
+  const char* command = std::getenv(variable);
+  return command != nullptr && *command != '\0';
+}
+
+namespace {
 
 class TempFile {
  public:
@@ -81,7 +88,7 @@ std::string module_name(Program program) {
 }
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options) {
-  const std::vector<std::string> command = command_of(program);
+  const std::vector<std::string> command = program_command(program);
   TempFile input_file;
   TempFile output_file;
   TempFile error_file;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialogue {
 
@@ -36,6 +37,14 @@ struct RunResult {
 };
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options = {});
+
+// The words of the command that starts a program: the built program itself, or
+// what NUMTOUR_COMMAND / SPANMEAN_COMMAND say (for instance "wine numtour.exe").
+std::vector<std::string> program_command(Program program);
+
+// True when the environment replaces the command, so the program does not run
+// as the process started.
+bool program_command_replaced(Program program);
 
 // The module name the failure report should show ("numtour", or "numtour.exe"
 // when the programs under test are the Windows build).
