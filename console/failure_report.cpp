@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "system_error.h"
+
 namespace console {
 
 std::string_view class_name(FailureClass failure) noexcept {
@@ -16,6 +18,7 @@ std::string_view class_name(FailureClass failure) noexcept {
 }
 
 std::string io_error_message(int code) {
+  if (is_system_error(code)) return "I/O error " + std::to_string(system_error_number(code));
   switch (code) {
     case 2: return "File not found";
     case 3: return "Invalid filename";

@@ -21,7 +21,8 @@ constexpr int output_unavailable = 105;
 
 std::string_view class_name(FailureClass failure) noexcept;
 
-// The message of an I/O error code: "Invalid numeric input", "I/O error 32", ...
+// The message of an I/O error code: "Invalid numeric input", "File not found",
+// "I/O error 32" for system_error(32) (system_error.h), ...
 std::string io_error_message(int code);
 
 // The message of a failure; `io_code` is used for in_out_error only.

@@ -19,8 +19,10 @@ enum class HandleKind {
   other,        // a file, a pipe, a device
 };
 
-// Result of one read or write: the bytes moved and the system's error number
-// (0 on success). A read of 0 bytes with error 0 is the end of the input.
+// Result of one read or write: the bytes moved and the error code (0 on
+// success). A read of 0 bytes with error 0 is the end of the input. The code is
+// one of the failure report's table, or (on POSIX) a system error of its own
+// kind for an error that has no table message (system_error.h).
 struct IoResult {
   std::size_t count;
   int error;
@@ -34,9 +36,12 @@ void start_up() noexcept;
 HandleKind handle_kind(StdHandle handle) noexcept;
 
 // Reads at most `capacity` bytes; at a terminal one call returns one typed line.
+// Text typed at a terminal whose locale is UTF-8 comes as CP866 bytes.
 IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept;
 
 // Writes all `length` bytes unless the system refuses; `count` tells how many went.
+// A terminal whose locale is UTF-8 is given each CP866 byte as its character
+// in UTF-8; files, pipes and other terminals get the bytes themselves.
 IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept;
 
 // The running module's file name without its directory ("numtour", "numtour.exe").

@@ -1,9 +1,12 @@
 // The console's operating-system services on POSIX systems (Linux).
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,9 +14,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "platform.h"
+#include "system_error.h"
+#include "terminal_utf8.h"
 
 namespace platform {
 namespace {
@@ -81,6 +89,100 @@ ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
 // invalid operations itself), 64-bit significand, round to nearest.
 constexpr unsigned short x87_control_word = 0x037F;
 
+// Errors reach the console as its error codes (system_error.h).
+IoResult read_bytes(int fd, char* buffer, std::size_t capacity) noexcept {
+  for (;;) {
+    const ssize_t got = system_read(fd, buffer, capacity);
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, console::error_code_of_errno(errno)};
+  }
+}
+
+IoResult write_bytes(int fd, const char* bytes, std::size_t length) noexcept {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t written = system_write(fd, bytes + done, length - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return {done, console::error_code_of_errno(errno)};
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return {done, 0};
+}
+
+// A terminal of a UTF-8 locale is shown and typed at in UTF-8, not in the
+// code page 866 of the programs' bytes: such a handle goes through
+// terminal_utf8. Files, pipes and terminals of other character sets get and
+// give the bytes as they are. Decided at a handle's first use.
+enum class HandleText : unsigned char { undecided, bytes, utf8 };
+HandleText handle_texts[3] = {HandleText::undecided, HandleText::undecided, HandleText::undecided};
+
+// The character set of the locale the environment names (LC_ALL, LC_CTYPE,
+// LANG), asked for once; the program's own locale stays as it was.
+bool locale_is_utf8() noexcept {
+  static const bool utf8 = [] {
+    const char* const current = setlocale(LC_CTYPE, nullptr);
+    char previous[256] = "C";
+    if (current != nullptr && std::strlen(current) < sizeof previous) {
+      std::strcpy(previous, current);
+    }
+    bool is_utf8 = false;
+    if (setlocale(LC_CTYPE, "") != nullptr) {
+      const char* const codeset = nl_langinfo(CODESET);
+      is_utf8 = codeset != nullptr &&
+                (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    }
+    setlocale(LC_CTYPE, previous);
+    return is_utf8;
+  }();
+  return utf8;
+}
+
+HandleText decide_text(StdHandle handle) noexcept {
+  const bool terminal = isatty(descriptor(handle)) != 0;
+  return terminal && locale_is_utf8() ? HandleText::utf8 : HandleText::bytes;
+}
+
+[[gnu::always_inline]] inline bool converts_utf8(StdHandle handle) noexcept {
+  HandleText& text = handle_texts[static_cast<int>(handle)];
+  if (text == HandleText::undecided) [[unlikely]] {
+    text = decide_text(handle);
+  }
+  return text == HandleText::utf8;
+}
+
+// Typed lines, converted a refill at a time; what one refill could not take
+// waits here for the next.
+IoResult read_typed_utf8(char* buffer, std::size_t capacity) noexcept {
+  static terminal_utf8::TypedLineReader reader;
+  const auto read_terminal = [](char* raw, std::size_t raw_capacity) noexcept {
+    return read_bytes(STDIN_FILENO, raw, raw_capacity);
+  };
+  // A caller may ask for more than one refill of the reader holds.
+  return reader.refill(read_terminal, buffer,
+                       std::min(capacity, terminal_utf8::TypedLineReader::max_capacity));
+}
+
+// The bytes go a piece at a time, each as its UTF-8 form; `count` tells how
+// many bytes had their whole form written.
+IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
+  constexpr std::size_t piece_length = 256;
+  char form[piece_length * terminal_utf8::max_utf8_length];
+  std::size_t done = 0;
+  while (done < length) {
+    const std::size_t piece = length - done < piece_length ? length - done : piece_length;
+    const char* const end = terminal_utf8::cp866_to_utf8(bytes + done, piece, form);
+    const IoResult result = write_bytes(fd, form, static_cast<std::size_t>(end - form));
+    if (result.error != 0) {
+      return {done + terminal_utf8::bytes_written_whole(bytes + done, piece, result.count),
+              result.error};
+    }
+    done += piece;
+  }
+  return {done, 0};
+}
+
 }  // namespace
 
 void start_up() noexcept {
@@ -100,31 +202,37 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 }
 
 [[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
-  for (;;) {
-    const ssize_t got = system_read(descriptor(handle), buffer, capacity);
-    if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, errno};
+  if (converts_utf8(handle)) [[unlikely]] {
+    return read_typed_utf8(buffer, capacity);
   }
+  return read_bytes(descriptor(handle), buffer, capacity);
 }
 
 [[gnu::hot]] IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t written = system_write(descriptor(handle), bytes + done, length - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return {done, errno};
-    }
-    done += static_cast<std::size_t>(written);
+  if (converts_utf8(handle)) [[unlikely]] {
+    return write_utf8(descriptor(handle), bytes, length);
   }
-  return {done, 0};
+  return write_bytes(descriptor(handle), bytes, length);
 }
 
+// The link names the file the program was started from, and the system adds
+// " (deleted)" to it once that file is deleted or replaced while the program
+// runs. The addition is dropped unless the name, as it is, is the running
+// program's file (one really named so).
 std::string module_file_name() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "unknown";
-  const std::string full(path, static_cast<std::size_t>(length));
+  std::string full(path, static_cast<std::size_t>(length));
+  constexpr std::string_view deleted_mark = " (deleted)";
+  if (full.ends_with(deleted_mark)) {
+    struct stat running {};
+    struct stat named {};
+    const bool same_file = stat("/proc/self/exe", &running) == 0 &&
+                           stat(full.c_str(), &named) == 0 && running.st_dev == named.st_dev &&
+                           running.st_ino == named.st_ino;
+    if (!same_file) full.resize(full.size() - deleted_mark.size());
+  }
   return full.substr(full.find_last_of('/') + 1);
 }
 

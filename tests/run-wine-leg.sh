@@ -6,8 +6,9 @@
 #
 #   tests/run-wine-leg.sh
 #
-# Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64 and
-# googletest (sources in /usr/src/googletest), and the native release build
+# Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64,
+# googletest (sources in /usr/src/googletest) and locales (localedef's
+# sources of the Russian locale), and the native release build
 # (build/release: its dialogue test program is brought up to date here).
 #
 # One wine server is kept running for the whole leg (the first start of wine
@@ -19,9 +20,9 @@ root="$PWD"
 
 step() { printf '\n--- %s ---\n' "$1"; }
 
-for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver localedef; do
   if ! command -v "$tool" >/dev/null; then
-    echo "run-wine-leg: $tool not found (Debian packages: g++-mingw-w64-x86-64-posix wine wine64)" >&2
+    echo "run-wine-leg: $tool not found (Debian packages: g++-mingw-w64-x86-64-posix wine wine64 locales)" >&2
     exit 1
   fi
 done
@@ -59,6 +60,14 @@ step "dialogue tests against the .exe files"
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 cmake --build --preset release --target dialogue_tests
 native_dialogue_tests="$root/build/release/tests/dialogue_tests"
+# The dialogues on a pseudo-terminal run in wine's console with a Russian UTF-8
+# locale (code pages 866 and 1251 for the programs); it is made here, in the
+# build tree, not in the system, and found through LOCPATH.
+locales="$root/build/windows/locale"
+if [ ! -f "$locales/ru_RU.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$locales"
+  localedef -i ru_RU -f UTF-8 "$locales/ru_RU.UTF-8"
+fi
 # Tests that ask for what wine cannot give a Windows program skip themselves
 # when a command starts the programs: standard handles that are not open (wine's
 # own start-up reuses the closed descriptors) and an address-space limit (it
@@ -67,6 +76,8 @@ NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
 SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
 NUMTOUR_MODULE=numtour.exe \
 SPANMEAN_MODULE=spanmean.exe \
+LOCPATH="$locales" \
+DIALOGUE_LOCALE=ru_RU.UTF-8 \
   "$native_dialogue_tests"
 
 step "release archive"

@@ -104,7 +104,9 @@ std::string TerminalScreen::text() const {
   std::vector<std::string> all;
   for (const std::u32string& line : scrolled_) all.push_back(shown(line));
   for (const std::u32string& line : lines_) all.push_back(shown(line));
-  while (!all.empty() && all.back().empty()) all.pop_back();
+  // Empty lines below the cursor are not part of the text.
+  const std::size_t cursor_line = scrolled_.size() + static_cast<std::size_t>(row_);
+  while (all.size() > cursor_line + 1 && all.back().empty()) all.pop_back();
   std::string text;
   for (const std::string& line : all) text += line + "\n";
   return text;

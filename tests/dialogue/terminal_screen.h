@@ -9,7 +9,7 @@
 // the top are kept, so text() holds the whole session.
 //
 //   TerminalScreen screen(80, 25);
-//   screen.feed("ab\r\ncd\x1b[K");  // screen.text() == "ab\ncd"
+//   screen.feed("ab\r\ncd\x1b[K\r\n");  // screen.text() == "ab\ncd\n\n"
 
 #include <cstddef>
 #include <string>
@@ -26,7 +26,8 @@ class TerminalScreen {
   void feed(std::string_view bytes);
 
   // What the screen shows now, with the lines scrolled away above it: UTF-8,
-  // lines ended by "\n", blanks at line ends and empty lines at the end dropped.
+  // lines ended by "\n", blanks at line ends dropped; it ends with the line of
+  // the cursor (empty after a line end) or the last line that is not empty.
   std::string text() const;
 
   // Bytes the terminal answers with (a cursor position report), taken once.

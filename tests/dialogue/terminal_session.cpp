@@ -98,7 +98,7 @@ TerminalSession::TerminalSession(Program program, const TerminalOptions& options
   const char* name = ptsname(master_);
   if (name != nullptr) terminal_name_ = name;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  last_output_ = Clock::now();
+  last_activity_ = Clock::now();
 }
 
 TerminalSession::~TerminalSession() {
@@ -110,11 +110,24 @@ TerminalSession::~TerminalSession() {
   close(master_);
 }
 
-void TerminalSession::type_line(std::string_view line) {
-  type(std::string(line) + enter);
+void TerminalSession::type_line(std::string_view line) { type(std::string(line) + enter); }
+
+void TerminalSession::type(std::string_view keys) {
+  // The terminal passes the keys on a moment later; until then the program
+  // still sits in the read it was in. It has taken them once it has gone to
+  // sleep again after this.
+  if (direct_) sleeps_before_typing_ = voluntary_sleeps();
+  write_all(master_, keys);
+  last_activity_ = Clock::now();
 }
 
-void TerminalSession::type(std::string_view keys) { write_all(master_, keys); }
+long TerminalSession::voluntary_sleeps() const {
+  const std::string status = file_text("/proc/" + std::to_string(child_) + "/status");
+  constexpr std::string_view field = "voluntary_ctxt_switches:";
+  const std::size_t at = status.find(field);
+  if (at == std::string::npos) return -1;
+  return std::strtol(status.c_str() + at + field.size(), nullptr, 10);
+}
 
 bool TerminalSession::pump(milliseconds wait) {
   pollfd watched{master_, POLLIN, 0};
@@ -132,7 +145,7 @@ bool TerminalSession::pump(milliseconds wait) {
   if (const std::string replies = screen_.take_replies(); !replies.empty()) {
     write_all(master_, replies);
   }
-  if (got_any) last_output_ = Clock::now();
+  if (got_any) last_activity_ = Clock::now();
   // A terminal nobody holds any more polls as hung up at once: wait here.
   if (!got_any) std::this_thread::sleep_for(poll_step);
   return got_any;
@@ -153,7 +166,7 @@ bool TerminalSession::reap(bool block) {
 
 bool TerminalSession::program_reads_standard_input() const {
   return file_text("/proc/" + std::to_string(child_) + "/syscall")
-             .starts_with(read_on_standard_input);
+      .starts_with(read_on_standard_input);
 }
 
 // In a line-by-line terminal the bytes counted are those of whole typed
@@ -188,10 +201,10 @@ bool TerminalSession::wait_for_input() {
   while (Clock::now() < deadline) {
     pump(poll_step);
     if (reap(false)) return false;
-    const bool waits =
-        direct_ ? program_reads_standard_input() && !typed_input_left()
-                : Clock::now() - last_output_ >= options_.settle && !typed_input_left() &&
-                      terminal_processes_sleep();
+    const bool waits = direct_ ? voluntary_sleeps() != sleeps_before_typing_ &&
+                                     program_reads_standard_input() && !typed_input_left()
+                               : Clock::now() - last_activity_ >= options_.settle &&
+                                     !typed_input_left() && terminal_processes_sleep();
     if (!waits) continue;
     while (pump(drain_quiet)) {
     }

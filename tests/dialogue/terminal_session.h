@@ -40,8 +40,8 @@ struct TerminalOptions {
   // The longest any one wait may take.
   std::chrono::milliseconds timeout{30000};
   // Without a way to see the program itself waiting for a read (a program
-  // under wine), it waits when the terminal has had no output for this long
-  // while every process on the terminal sleeps.
+  // under wine), it waits when the terminal has had no output and no typing
+  // for this long while every process on the terminal sleeps.
   std::chrono::milliseconds settle{400};
 };
 
@@ -80,6 +80,7 @@ class TerminalSession {
   bool typed_input_left() const;
   bool terminal_processes_sleep() const;
   bool reap(bool block);
+  long voluntary_sleeps() const;
 
   TerminalOptions options_;
   bool direct_;  // the process started is the program itself
@@ -90,7 +91,9 @@ class TerminalSession {
   int status_ = 0;
   TerminalScreen screen_;
   std::string received_;
-  std::chrono::steady_clock::time_point last_output_;
+  // The last output or typing: a settle period counts from it.
+  std::chrono::steady_clock::time_point last_activity_;
+  long sleeps_before_typing_ = -1;  // the program's count when keys were last typed
 };
 
 }  // namespace dialogue
