@@ -72,13 +72,19 @@ fi
 # when a command starts the programs: standard handles that are not open (wine's
 # own start-up reuses the closed descriptors) and an address-space limit (it
 # would strangle wine itself).
-NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
-SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
-NUMTOUR_MODULE=numtour.exe \
-SPANMEAN_MODULE=spanmean.exe \
-LOCPATH="$locales" \
-DIALOGUE_LOCALE=ru_RU.UTF-8 \
-  "$native_dialogue_tests"
+against_exe() {
+  NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
+  SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
+  NUMTOUR_MODULE=numtour.exe \
+  SPANMEAN_MODULE=spanmean.exe \
+  LOCPATH="$locales" \
+    "$native_dialogue_tests" "$@"
+}
+DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe
+# The pseudo-terminal dialogues again in wine's console under a locale that is
+# not Russian: its code page is then 437, not 866, and the programs give it
+# their text as Unicode; the screen must read the same.
+DIALOGUE_LOCALE=C.UTF-8 against_exe --gtest_filter='TerminalDialogue.EveryConsoleShowsTheDialogue'
 
 step "release archive"
 cmake --build --preset windows --target package

@@ -36,12 +36,14 @@ void start_up() noexcept;
 HandleKind handle_kind(StdHandle handle) noexcept;
 
 // Reads at most `capacity` bytes; at a terminal one call returns one typed line.
-// Text typed at a terminal whose locale is UTF-8 comes as CP866 bytes.
+// Text typed at a terminal whose locale is UTF-8, or at a Windows console whose
+// code page is not 866, comes as CP866 bytes.
 IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept;
 
 // Writes all `length` bytes unless the system refuses; `count` tells how many went.
 // A terminal whose locale is UTF-8 is given each CP866 byte as its character
-// in UTF-8; files, pipes and other terminals get the bytes themselves.
+// in UTF-8, a Windows console whose code page is not 866 as its character in
+// UTF-16; files, pipes and other consoles get the bytes themselves.
 IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept;
 
 // The running module's file name without its directory ("numtour", "numtour.exe").

@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "platform.h"
 #include "read_ahead.h"
+#include "win32_console_text.h"
 #include "x87_control.h"
 
 namespace platform {
@@ -27,6 +29,19 @@ HANDLE system_handle(StdHandle handle) noexcept {
 // A process started without a standard handle gets a null one; a failing
 // GetStdHandle gives INVALID_HANDLE_VALUE. Neither can be read or written.
 bool usable(HANDLE handle) noexcept { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// Whether each standard handle is a console, found at its first read or write
+// and kept: the programs never change their standard handles.
+enum class ConsoleCheck : unsigned char { not_done, console, other };
+std::array<ConsoleCheck, 3> console_checks{};
+
+bool is_console(StdHandle handle, HANDLE system) noexcept {
+  ConsoleCheck& check = console_checks[static_cast<std::size_t>(handle)];
+  if (check == ConsoleCheck::not_done) {
+    check = win32_console::is_console(system) ? ConsoleCheck::console : ConsoleCheck::other;
+  }
+  return check == ConsoleCheck::console;
+}
 
 // ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
 constexpr std::size_t largest_transfer = std::numeric_limits<DWORD>::max();
@@ -62,6 +77,9 @@ IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   }
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
+  if (is_console(handle, system) && win32_console::reads_unicode()) {
+    return win32_console::read_text(system, buffer, capacity);
+  }
   DWORD got = 0;
   const auto wanted = static_cast<DWORD>(std::min(capacity, largest_transfer));
   if (ReadFile(system, buffer, wanted, &got, nullptr) != 0) return {got, 0};
@@ -74,6 +92,9 @@ IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
 IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
+  if (is_console(handle, system) && win32_console::writes_unicode()) {
+    return win32_console::write_text(system, bytes, length);
+  }
   std::size_t done = 0;
   while (done < length) {
     DWORD written = 0;
