@@ -102,11 +102,18 @@ class Console {
 
   // fail() at the caller's address: a fault found by the program itself.
   //   if (count < 0) con.raise(console::FailureClass::range_error);
-  [[gnu::noinline, noreturn]] void raise(FailureClass failure) noexcept;
+  // It never returns, but it is not declared [[noreturn]] on purpose: a call the
+  // compiler believes to return goes back into its own statement, so no compiler
+  // can fold two identical raise() calls of different statements into one call
+  // and one address (a noreturn call has no code after it that tells them
+  // apart). noinline keeps it a real call, whose return address is the report's.
+  [[gnu::noinline]] void raise(FailureClass failure) noexcept;
 
   // The normal end: pending output written out, exit code 0. A failure to write
-  // it out is reported like any other failing statement.
-  [[noreturn]] void finish() noexcept;
+  // it out is reported like any other failing statement, at the caller's
+  // address: noinline keeps it a call of its own, so that no inlining (at link
+  // time either) can make that address the caller's caller in the C library.
+  [[gnu::noinline, noreturn]] void finish() noexcept;
 
   int pending_error() const noexcept { return pending_; }
 
