@@ -100,7 +100,9 @@ void Console::fail(FailureClass failure, const void* where, int io_code) noexcep
   platform::exit_process(1);
 }
 
-void Console::raise(FailureClass failure) noexcept { fail(failure, CONSOLE_CALLER_ADDRESS()); }
+void Console::raise_if(bool failing, FailureClass failure) noexcept {
+  if (failing) fail(failure, CONSOLE_CALLER_ADDRESS());
+}
 
 void Console::finish() noexcept {
   output_.flush();

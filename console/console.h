@@ -100,13 +100,22 @@ class Console {
   // report on standard error, exit code 1. `where` is the failing code address.
   [[noreturn]] void fail(FailureClass failure, const void* where, int io_code = 0) noexcept;
 
-  // fail() at the caller's address: a fault found by the program itself.
-  //   if (count < 0) con.raise(console::FailureClass::range_error);
-  [[gnu::noinline, noreturn]] void raise(FailureClass failure) noexcept;
+  // fail() at the caller's address when `failing`: a fault found by the
+  // program itself.
+  //   con.raise_if(count < 0, console::FailureClass::range_error);
+  // It returns when not failing, so no compiler, not even one that sees the
+  // whole program at link time, can take it for a call that never returns:
+  // each call goes back into its own statement, and the calls of two
+  // statements are never folded into one call at one address (as identical
+  // calls that never return may be). noinline keeps it a real call, whose
+  // return address is the report's.
+  [[gnu::noinline]] void raise_if(bool failing, FailureClass failure) noexcept;
 
   // The normal end: pending output written out, exit code 0. A failure to write
-  // it out is reported like any other failing statement.
-  [[noreturn]] void finish() noexcept;
+  // it out is reported like any other failing statement, at the caller's
+  // address: noinline keeps it a call of its own, so that no inlining (at link
+  // time either) can make that address the caller's caller in the C library.
+  [[gnu::noinline, noreturn]] void finish() noexcept;
 
   int pending_error() const noexcept { return pending_; }
 

@@ -41,8 +41,8 @@ constexpr int decimals = 2;
   con.write_line(cyr_to_oem(std::string(prompt_count))); con.check();
   n = con.read_int32(); con.discard_line(); con.check();
   const spanmean::ArraySizing sizing = spanmean::size_array(n);
-  if (sizing.status == SizingStatus::range_error) con.raise(FailureClass::range_error);
-  if (sizing.status == SizingStatus::out_of_memory) con.raise(FailureClass::out_of_memory);
+  con.raise_if(sizing.status == SizingStatus::range_error, FailureClass::range_error);
+  con.raise_if(sizing.status == SizingStatus::out_of_memory, FailureClass::out_of_memory);
   a = sizing.array;
 
   con.write_line(cyr_to_oem(std::string(prompt_mode))); con.check();
@@ -65,7 +65,7 @@ constexpr int decimals = 2;
   }
 
   // The scan starts from element 0: with no element there is no span to take.
-  if (a.empty()) con.raise(FailureClass::range_error);
+  con.raise_if(a.empty(), FailureClass::range_error);
   mean = spanmean::span_mean(a);
 
   con.write(cyr_to_oem(std::string(mean_label)));

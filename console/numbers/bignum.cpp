@@ -1,8 +1,25 @@
 #include "bignum.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace console {
+
+namespace {
+
+// A broken promise of this library's own code, never a bad input: the message
+// names it and the process ends.
+[[noreturn]] void broken(const char* promise) noexcept {
+  std::fprintf(stderr, "console::Bignum: %s\n", promise);
+  std::abort();
+}
+
+}  // namespace
+
+void Bignum::require_capacity(std::int64_t limbs) noexcept {
+  if (limbs > capacity_limbs) broken("a number wider than Bignum::capacity_limbs");
+}
 
 Bignum::Bignum(std::uint64_t value) noexcept {
   limbs_[0] = static_cast<std::uint32_t>(value);
@@ -37,7 +54,7 @@ bool Bignum::any_bit_below(int index) const noexcept {
 }
 
 std::uint64_t Bignum::bits(int low, int count) const noexcept {
-  assert(count >= 0 && count <= 64);
+  if (count < 0 || count > 64) broken("bits() asked for more than 64 bits");
   std::uint64_t result = 0;
   for (int i = count - 1; i >= 0; --i) {
     result = (result << 1) | (bit(low + i) ? 1U : 0U);
@@ -53,7 +70,7 @@ void Bignum::multiply_small(std::uint32_t factor) noexcept {
     carry = product >> 32;
   }
   if (carry != 0) {
-    assert(used_ < capacity_limbs);
+    require_capacity(used_ + 1);
     limbs_[used_++] = static_cast<std::uint32_t>(carry);
   }
   trim();
@@ -67,7 +84,7 @@ void Bignum::add_small(std::uint32_t addend) noexcept {
     carry = sum >> 32;
   }
   if (carry != 0) {
-    assert(used_ < capacity_limbs);
+    require_capacity(used_ + 1);
     limbs_[used_++] = static_cast<std::uint32_t>(carry);
   }
 }
@@ -84,20 +101,20 @@ void Bignum::shift_left(int bits) noexcept {
   if (used_ == 0 || bits <= 0) return;
   const int whole = bits / 32;
   const int part = bits % 32;
-  assert(used_ + whole + 1 <= capacity_limbs);
+  // Exactly the limbs of the result are written: its top limb is not zero.
+  const std::int64_t result_limbs = (std::int64_t{bit_length()} + bits + 31) / 32;
+  require_capacity(result_limbs);
   if (part == 0) {
     for (int i = used_ - 1; i >= 0; --i) limbs_[i + whole] = limbs_[i];
-    limbs_[used_ + whole] = 0;
   } else {
-    limbs_[used_ + whole] = 0;
-    for (int i = used_ - 1; i >= 0; --i) {
-      limbs_[i + whole + 1] |= limbs_[i] >> (32 - part);
-      limbs_[i + whole] = limbs_[i] << part;
+    if (used_ + whole < result_limbs) limbs_[used_ + whole] = limbs_[used_ - 1] >> (32 - part);
+    for (int i = used_ - 1; i > 0; --i) {
+      limbs_[i + whole] = (limbs_[i] << part) | (limbs_[i - 1] >> (32 - part));
     }
+    limbs_[whole] = limbs_[0] << part;
   }
   for (int i = 0; i < whole; ++i) limbs_[i] = 0;
-  used_ += whole + 1;
-  trim();
+  used_ = static_cast<int>(result_limbs);
 }
 
 void Bignum::shift_right_one() noexcept {
@@ -109,6 +126,9 @@ void Bignum::shift_right_one() noexcept {
 }
 
 void Bignum::subtract(const Bignum& other) noexcept {
+  // Checked in debug builds only: it costs a comparison in every round of the
+  // division. A larger `other` gives a wrong number, but only limbs of *this
+  // are written.
   assert(compare(*this, other) >= 0);
   std::int64_t borrow = 0;
   for (int i = 0; i < used_; ++i) {
@@ -133,10 +153,10 @@ int compare(const Bignum& left, const Bignum& right) noexcept {
 // so that it has about 64 bits), so at most 127 shift-compare-subtract rounds
 // are needed, whatever the size of the operands.
 Uint128 divide_small_quotient(Bignum& dividend, const Bignum& divisor) noexcept {
-  assert(!divisor.is_zero());
+  if (divisor.is_zero()) broken("a division by zero");
   const int shift = dividend.bit_length() - divisor.bit_length();
   if (shift < 0) return 0;
-  assert(shift < 127);
+  if (shift >= 127) broken("a quotient of 128 bits or more");
   Bignum shifted = divisor;
   shifted.shift_left(shift);
   Uint128 quotient = 0;

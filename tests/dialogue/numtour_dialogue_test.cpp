@@ -55,27 +55,47 @@ TEST(NumtourDialogue, TitleIsWrittenInCp866ByteForByte) {
             "1\r\n");
 }
 
-TEST(NumtourDialogue, WorkedExample) {
-  const RunResult run = dialogue::run_program(
-      Program::numtour, "200\r\n-5\r\n123456789012\r\n1.5\r\n-0.1\r\n42\r\n\r\n");
-  EXPECT_EQ(run.out,
-            through_prompt(6) + display("a=200    b=-5    c=123456789012",
-                                        "x= 1.50000000000000E+0000    y=-1.00000000000000E-0001    "
-                                        "z= 4.20000000000000E+0001",
-                                        "x=1.50     y=-0.10     z=42.00"));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
-}
-
-TEST(NumtourDialogue, EndOfInputBeforeTheFirstValueReadsZeros) {
-  const RunResult run = dialogue::run_program(Program::numtour, "");
-  EXPECT_EQ(run.out,
-            through_prompt(6) + display("a=0    b=0    c=0",
-                                        "x= 0.00000000000000E+0000    y= 0.00000000000000E+0000    "
-                                        "z= 0.00000000000000E+0000",
-                                        "x=0.00     y=0.00     z=0.00"));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
+// Whole dialogues: every prompt, then the display of what each type holds,
+// nothing on standard error, exit code 0.
+TEST(NumtourDialogue, WholeDialoguesShowTheStoredValues) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* integers;
+    const char* reals;
+    const char* fixed;
+  };
+  const Case cases[] = {
+      {"worked example", "200\r\n-5\r\n123456789012\r\n1.5\r\n-0.1\r\n42\r\n\r\n",
+       "a=200    b=-5    c=123456789012",
+       "x= 1.50000000000000E+0000    y=-1.00000000000000E-0001    z= 4.20000000000000E+0001",
+       "x=1.50     y=-0.10     z=42.00"},
+      {"end of input before the first value reads zeros", "", "a=0    b=0    c=0",
+       "x= 0.00000000000000E+0000    y= 0.00000000000000E+0000    z= 0.00000000000000E+0000",
+       "x=0.00     y=0.00     z=0.00"},
+      // The reals as stored: a double and an extended value of one token, and
+      // the rounding to a whole number, ties to even.
+      {"double and extended of 2.675", "1\n2\n3\n2.675\n2.675\n2.5\n", "a=1    b=2    c=3",
+       "x= 2.67500000000000E+0000    y= 2.67500000000000E+0000    z= 2.00000000000000E+0000",
+       "x=2.67     y=2.68     z=2.00"},
+      {"negative zeros", "1\n2\n3\n-0\n-0.004\n-2.5\n", "a=1    b=2    c=3",
+       "x=-0.00000000000000E+0000    y=-4.00000000000000E-0003    z=-2.00000000000000E+0000",
+       "x=-0.00     y=-0.00     z=-2.00"},
+      {"large values and infinity", "1\n2\n3\n1e40\n1e6000\n9223372036854775807\n",
+       "a=1    b=2    c=3",
+       "x= 1.00000000000000E+0040    y=                   +Inf    z= 9.22337203685478E+0018",
+       "x= 1.0E+0040     y=+Inf     z=9223372036854775810.00"},
+      {"underflow and negative infinity", "1\n2\n3\n1e-400\n-1e6000\n3.5\n", "a=1    b=2    c=3",
+       "x= 0.00000000000000E+0000    y=                   -Inf    z= 4.00000000000000E+0000",
+       "x=0.00     y=-Inf     z=4.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = dialogue::run_program(Program::numtour, c.input);
+    EXPECT_EQ(run.out, through_prompt(6) + display(c.integers, c.reals, c.fixed));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
 TEST(NumtourDialogue, LinesAndBlanksAroundValues) {
@@ -103,35 +123,6 @@ TEST(NumtourDialogue, LinesAndBlanksAroundValues) {
     const std::string integers = std::string(c.integers) + "\r\n";
     EXPECT_NE(run.out.find(line(title_integers) + integers), std::string::npos) << c.name << "\n"
                                                                                 << run.out;
-  }
-}
-
-TEST(NumtourDialogue, RealsShowTheirStoredValues) {
-  struct Case {
-    const char* input;  // x, y and z
-    const char* reals;
-    const char* fixed;
-  };
-  const Case cases[] = {
-      {"2.675\n2.675\n2.5\n",
-       "x= 2.67500000000000E+0000    y= 2.67500000000000E+0000    z= 2.00000000000000E+0000",
-       "x=2.67     y=2.68     z=2.00"},
-      {"-0\n-0.004\n-2.5\n",
-       "x=-0.00000000000000E+0000    y=-4.00000000000000E-0003    z=-2.00000000000000E+0000",
-       "x=-0.00     y=-0.00     z=-2.00"},
-      {"1e40\n1e6000\n9223372036854775807\n",
-       "x= 1.00000000000000E+0040    y=                   +Inf    z= 9.22337203685478E+0018",
-       "x= 1.0E+0040     y=+Inf     z=9223372036854775810.00"},
-      {"1e-400\n-1e6000\n3.5\n",
-       "x= 0.00000000000000E+0000    y=                   -Inf    z= 4.00000000000000E+0000",
-       "x=0.00     y=-Inf     z=4.00"},
-  };
-  for (const Case& c : cases) {
-    const RunResult run =
-        dialogue::run_program(Program::numtour, std::string("1\n2\n3\n") + c.input);
-    EXPECT_EQ(run.out, through_prompt(6) + display("a=1    b=2    c=3", c.reals, c.fixed))
-        << c.input;
-    EXPECT_EQ(run.exit_code, 0) << c.input << run.err;
   }
 }
 

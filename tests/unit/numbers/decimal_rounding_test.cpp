@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "exact_decimal.h"
 #include "extended.h"
@@ -177,6 +179,56 @@ TEST(DecimalRoundingTest, KeptDigitsAgreeWithCLibraryPrinting) {
     }
     const int exponent = std::stoi(cursor + 1) - (kept - 1);
     ASSERT_EQ(canonical(got), canonical(digits, exponent)) << printed;
+  }
+}
+
+// The ends of the format, where the exact fractions are widest (see
+// Bignum::capacity_limbs): the binade edges at both ends, denormals of several
+// widths, and the values next to powers of ten among the smallest, where the
+// first guess of D is one low for 10^-4950, 10^-4949, 10^-4933 and 10^-4931.
+// Both roundings against the C library's exact printing ("%.*Le" rounds the
+// exact value to nearest, ties to even); the fixed form of a value below
+// 2^-16000 is 0 at its 17th decimal, above 2^16000 it is the first rounding.
+TEST(DecimalRoundingTest, ExtremesOfTheFormatMatchExactRounding) {
+  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
+  const auto parts = [](std::uint16_t biased_exponent, std::uint64_t significand) {
+    Extended value;
+    value.biased_exponent = biased_exponent;
+    value.significand = significand;
+    return value;
+  };
+  constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
+  constexpr std::uint64_t all_ones = ~std::uint64_t{0};
+  std::vector<Extended> values = {parts(1, top_bit),       parts(1, all_ones),
+                                  parts(2, top_bit),       parts(0x7FFE, top_bit),
+                                  parts(0x7FFE, all_ones), parts(0x7FFD, all_ones)};
+  for (const int width : {1, 2, 33, 63}) {
+    values.push_back(parts(0, std::uint64_t{1} << (width - 1)));
+    values.push_back(parts(0, all_ones >> (64 - width)));
+  }
+  for (const int power : {-4951, -4950, -4949, -4933, -4932, -4931}) {
+    const long double nearest = std::strtold(("1e" + std::to_string(power)).c_str(), nullptr);
+    for (const long double value :
+         {std::nextafter(nearest, 0.0L), nearest, std::nextafter(nearest, 1.0L)}) {
+      values.push_back(Extended::from(value));
+    }
+  }
+  for (const Extended& value : values) {
+    SCOPED_TRACE(testing::Message() << "biased exponent " << value.biased_exponent
+                                    << ", significand " << value.significand);
+    const RoundedDecimal got = console::round_to_kept_digits(value);
+    const int kept = console::decimal_digit_count(got.digits);
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.*Le", kept - 1, value.to_long_double());
+    std::string digits;
+    const char* cursor = printed;
+    for (; *cursor != 'e'; ++cursor) {
+      if (*cursor != '.') digits += *cursor;
+    }
+    const std::string first = canonical(digits, std::stoi(cursor + 1) - (kept - 1));
+    ASSERT_EQ(canonical(got), first) << printed;
+    const bool tiny = console::binary_exponent(value) < -16000;
+    ASSERT_EQ(canonical(console::round_for_fixed_form(value)), tiny ? "0" : first);
   }
 }
 

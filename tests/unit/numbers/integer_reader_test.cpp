@@ -323,10 +323,11 @@ TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
 
 namespace {
 
-// The word form of the common token must agree with the full readers wherever
-// it reads a token at all, whatever bytes follow the token in the word, and it
-// must read every optional sign with 1..8 digits that fits the word.
-TEST(IntegerReader, ShortDecimalsFromAWordAgreeWithTheFullReaders) {
+// The word form of the common token must read every optional sign with 1..8
+// digits that fits the word, and nothing else, to the value exact arithmetic
+// gives, whatever bytes follow the token in the word. (The full readers use
+// this form for such tokens themselves, so they are no second opinion here.)
+TEST(IntegerReader, ShortDecimalsFromAWordMatchExactArithmetic) {
   std::mt19937_64 random(0x5407);
   const std::string alphabet = "0123456789+-$xX.e \t\r\n\x1a\x7f\x80\xff/:";
   for (int i = 0; i < 200000; ++i) {
@@ -346,16 +347,15 @@ TEST(IntegerReader, ShortDecimalsFromAWordAgreeWithTheFullReaders) {
     std::uint64_t head = 0;
     std::memcpy(&head, bytes.data(), 8);
     const IntegerReading word = console::read_short_decimal(head, token.size());
-    const IntegerReading full32 = console::read_int32(token);
-    const IntegerReading full64 = console::read_int64(token);
     const bool sign = token[0] == '+' || token[0] == '-';
     const bool form = token.size() <= 8 && token.size() > (sign ? 1U : 0U) &&
                       token.find_first_not_of("0123456789", sign ? 1 : 0) == std::string::npos;
     ASSERT_EQ(word.valid, form) << "token \"" << token << "\"";
     if (!word.valid) continue;
-    ASSERT_TRUE(full32.valid && full64.valid) << "token \"" << token << "\"";
-    ASSERT_EQ(word.value, full32.value) << "token \"" << token << "\"";
-    ASSERT_EQ(word.value, full64.value) << "token \"" << token << "\"";
+    const Case expected =
+        expected_decimal(token.substr(0, sign ? 1 : 0), token.substr(sign ? 1 : 0), 32);
+    ASSERT_TRUE(expected.valid) << "token \"" << token << "\"";
+    ASSERT_EQ(word.value, expected.value) << "token \"" << token << "\"";
   }
 }
 

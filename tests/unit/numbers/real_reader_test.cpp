@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "bignum.h"
+#include "exact_number.h"
 #include "extended.h"
+#include "real_model.h"
 
 namespace {
 
-using console::Bignum;
 using console::Extended;
 using console::RealStatus;
-using console::Uint128;
+__extension__ using Uint128 = unsigned __int128;
 
 constexpr bool is_x87_extended = std::numeric_limits<long double>::digits == 64;
 
@@ -273,24 +273,21 @@ struct DecimalCase {
   std::int64_t adjusted = 0;  // written exponent minus the digits after the point
 };
 
-// value = digits * 10^adjusted, checked against the reading straight from the
-// definition: neighbours of the result, the midpoints between them, and a
-// comparison of the exact value with those midpoints.
+// value = digits * 10^adjusted, checked against the reading with the fuzz
+// oracle's exact arithmetic (fuzz/exact_number.h), which shares no code with
+// the library's Bignum: the result must be the value's nearest 80-bit
+// neighbour, ties to even, or overflow when the value rounds beyond the largest.
 class Oracle {
  public:
-  explicit Oracle(const DecimalCase& c) : case_(c) {
-    for (const char ch : c.digits) {
-      mantissa_.multiply_small(10);
-      mantissa_.add_small(static_cast<std::uint32_t>(ch - '0'));
-    }
-  }
+  explicit Oracle(const DecimalCase& c)
+      : case_(c), exact_{fuzz::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
 
   void check(const console::RealReading& reading) const {
     const Extended got = Extended::from(reading.value);
     const std::string where = "token \"" + case_.token + "\" read " + describe(reading.value);
     EXPECT_EQ(got.negative, case_.negative) << where;
 
-    if (mantissa_.is_zero() || case_.adjusted <= -5120) {
+    if (exact_.mantissa.is_zero() || case_.adjusted <= -5120) {
       EXPECT_EQ(reading.status, RealStatus::ok) << where;
       EXPECT_TRUE(got.biased_exponent == 0 && got.significand == 0) << where << ", want zero";
       return;
@@ -300,77 +297,28 @@ class Oracle {
       EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
       return;
     }
-    const int q = static_cast<int>(case_.adjusted);
-    if (beyond_largest(q)) {
+    if (fuzz::overflows(exact_)) {
       EXPECT_EQ(reading.status, RealStatus::overflow) << where;
+      EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
       return;
     }
-    ASSERT_EQ(reading.status, RealStatus::ok) << where;
-    ASSERT_NE(got.biased_exponent, Extended::max_biased_exponent) << where;
-    // Canonical encoding: the integer bit is set exactly for normal values.
-    ASSERT_EQ((got.significand & top_bit) != 0, got.biased_exponent != 0) << where;
-
-    const std::uint64_t significand = got.significand;
-    const int lsb = got.biased_exponent == 0 ? min_lsb_exponent
-                                             : got.biased_exponent - Extended::exponent_bias - 63;
-    // The value in quarter units of the result's last bit, and whether exact.
-    bool exact = false;
-    const Uint128 quarters = value_in_units_of(q, lsb - 2, exact);
-    const Uint128 upper = (Uint128{significand} << 2) + 2;
-    const bool at_binade_start = significand == top_bit && got.biased_exponent > 1;
-    const bool even = (significand & 1U) == 0;
-
-    EXPECT_TRUE(quarters < upper || (quarters == upper && exact && even))
-        << where << ": the value lies above the midpoint to the next value";
-    if (significand != 0) {
-      const Uint128 lower = (Uint128{significand} << 2) - (at_binade_start ? 1 : 2);
-      EXPECT_TRUE(quarters > lower || (quarters == lower && (!exact || even)))
-          << where << ": the value lies below the midpoint to the previous value";
-    }
-    if (exact && (quarters & 3U) == 2) ++ties_met;
+    EXPECT_EQ(reading.status, RealStatus::ok) << where;
+    EXPECT_TRUE(fuzz::is_nearest(exact_, {got.biased_exponent, got.significand}))
+        << where << ": not the nearest extended value (ties to even)";
   }
 
-  static inline int ties_met = 0;
+  // True when the value is exactly halfway between m * 2^lsb and the value
+  // one unit above it.
+  bool is_midpoint_above(std::uint64_t significand, int lsb) const {
+    fuzz::BigUint twice(significand);
+    twice.shift_left(1);
+    twice.add_small(1);
+    return fuzz::compare(exact_, fuzz::Scaled{twice, lsb - 1, 0}) == 0;
+  }
 
  private:
-  // value >= (2^65 - 1) * 2^16319, the midpoint between the largest value
-  // and 2^16384; a value below 10^64 (q < 0) never gets there.
-  bool beyond_largest(int q) const {
-    if (q < 0) return false;
-    Bignum value = mantissa_;
-    value.multiply_pow10(q);
-    Bignum threshold(~std::uint64_t{0});
-    threshold.shift_left(1);
-    threshold.add_small(1);
-    threshold.shift_left(16319);
-    return compare(value, threshold) >= 0;
-  }
-
-  // floor(digits * 10^q / 2^unit), with `exact` telling whether nothing is left.
-  Uint128 value_in_units_of(int q, int unit, bool& exact) const {
-    // A result far from the value could make the numbers below outgrow Bignum
-    // or the quotient outgrow 127 bits: weigh them first.
-    constexpr double log2_of_10 = 3.3219280948873623;
-    const double dividend_bits =
-        mantissa_.bit_length() + std::max(q, 0) * log2_of_10 + std::max(-unit, 0);
-    const double divisor_bits = std::max(-q, 0) * log2_of_10 + std::max(unit, 0);
-    if (dividend_bits > 18000 || divisor_bits > 18000 || dividend_bits - divisor_bits > 100) {
-      ADD_FAILURE() << "token \"" << case_.token << "\": the result is far from the value";
-      return 0;
-    }
-    Bignum dividend = mantissa_;
-    Bignum divisor(1);
-    if (q >= 0) dividend.multiply_pow10(q);
-    if (q < 0) divisor.multiply_pow10(-q);
-    if (unit < 0) dividend.shift_left(-unit);
-    if (unit > 0) divisor.shift_left(unit);
-    const Uint128 quotient = divide_small_quotient(dividend, divisor);
-    exact = dividend.is_zero();
-    return quotient;
-  }
-
   const DecimalCase& case_;
-  Bignum mantissa_;
+  fuzz::Scaled exact_;
 };
 
 // A second, unrelated opinion: the C library's own reader, for tokens in its
@@ -479,8 +427,36 @@ TEST(RealReaderRounding, RandomDigitStringsAgreeWithExactArithmetic) {
   }
 }
 
+// The longest digit strings at the ends of the range, where the reader's exact
+// numbers are widest (see Bignum::capacity_limbs): 59 digits (58 after a sign)
+// with a four-digit exponent just inside the overflow bound, 58 (57) with "e-"
+// and four digits just inside the bound of zero, 64 digits alone, a point and 63.
+TEST(RealReaderRounding, LongestTokensAtTheEndsOfTheRangeAgreeWithExactArithmetic) {
+  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
+  const std::string nines(64, '9');
+  const std::string ones(64, '1');
+  // The largest extended value, about 1.18973e4932, to 57 digits.
+  const std::string largest_digits = "118973149535723176502126385303097020516906332229462420044";
+  const DecimalCase cases[] = {
+      make_case("", nines.substr(0, 59), 0, false, "e", 4874, 0, false),
+      make_case("-", ones.substr(0, 58), 0, false, "e", 4875, 0, false),
+      make_case("", largest_digits + "03", 0, false, "e", 4874, 0, false),
+      make_case("", largest_digits + "32", 0, false, "e", 4874, 0, false),
+      make_case("", nines.substr(0, 58), 0, false, "e", -5008, 0, false),
+      make_case("-", ones.substr(0, 57), 0, false, "e", -5007, 0, false),
+      make_case("", "1" + std::string(57, '0'), 0, false, "e", -5008, 0, false),
+      make_case("", nines, 0, false, "", 0, 0, false),
+      make_case("", nines.substr(0, 63), 0, true, "", 0, 0, false),
+      make_case("-", std::string(53, '0') + "1", 1, true, "E", -4896, 0, false),
+  };
+  for (const DecimalCase& c : cases) {
+    ASSERT_LE(c.token.size(), 64U) << c.token;
+    expect_correctly_rounded(c);
+  }
+}
+
 // Exact decimal arithmetic for building tokens near midpoints: base 10^9
-// limbs, least significant first. Independent of Bignum on purpose.
+// limbs, least significant first. Independent of the library's Bignum on purpose.
 class DecimalDigits {
  public:
   explicit DecimalDigits(Uint128 value) {
@@ -574,7 +550,7 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
   const auto pick = [&rng](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(rng);
   };
-  Oracle::ties_met = 0;
+  int ties_met = 0;
   for (int i = 0; i < 400; ++i) {
     std::uint64_t significand = rng() | top_bit;
     int lsb = 0;
@@ -612,7 +588,10 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
       // The midpoint itself, and one unit of a further digit on either side.
       const std::string below = subtract_one(midpoint.digits + "0");
       const std::string above = midpoint.digits + "1";
-      expect_correctly_rounded(token_for(midpoint.digits, midpoint.exponent));
+      const DecimalCase tie = token_for(midpoint.digits, midpoint.exponent);
+      expect_correctly_rounded(tie);
+      EXPECT_TRUE(Oracle(tie).is_midpoint_above(significand, lsb)) << tie.token;
+      ++ties_met;
       for (const std::string& near : {below, above}) {
         const DecimalCase c = token_for(near, midpoint.exponent - 1);
         if (c.token.size() <= 64) expect_correctly_rounded(c);
@@ -627,7 +606,7 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
     if (HasFailure()) return;
   }
   // The small magnitudes must really have produced exact ties.
-  EXPECT_GT(Oracle::ties_met, 20);
+  EXPECT_GT(ties_met, 20);
 }
 
 }  // namespace
