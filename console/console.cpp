@@ -82,8 +82,9 @@ std::int64_t Console::store_comp(long double value) noexcept {
   return store.value;
 }
 
-// Hot: run after every element, kept with the per-refill code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
+// Hot: run after every element; kept with the per-refill code in few pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] void Console::check() noexcept {
   collect_errors();
   if (pending_ == 0) return;

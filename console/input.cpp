@@ -42,8 +42,9 @@ inline bool Input::fill() noexcept {
 // It runs about once per refill, so it looks at one byte at a time. The Ctrl+Z
 // stays where it is and at_end_ makes every later fill() refuse at once, so no
 // operation after it reads again or sees the bytes behind it.
-// Hot: kept with the rest of the per-refill code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
+// Hot: the per-refill code, kept together in few code pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] std::string_view Input::next_token_general(std::size_t max_length) noexcept {
   for (;;) {
     if (!fill()) return {};

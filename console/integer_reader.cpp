@@ -82,8 +82,9 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
   return {static_cast<std::int64_t>(negative ? 0 - *magnitude : *magnitude), true};
 }
 
-// Hot: kept with the rest of the per-refill code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
+// Hot: the per-refill code, kept together in few code pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
   // Tokens of array elements are mostly this short.
   constexpr std::size_t max_short_length = 8;
@@ -106,8 +107,9 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
 }  // namespace
 
 // A token cut by a refill is read here right after it.
-// Hot: kept with the rest of the per-refill code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
+// Hot: the per-refill code, kept together in few code pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] IntegerReading read_int32(std::string_view token) noexcept {
   return read_integer(token, int32_type);
 }

@@ -58,9 +58,7 @@ void Output::end_line() noexcept {
 }
 
 // The bytes committed beyond the block move to its start.
-// Hot: kept with the rest of the per-block code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
-[[gnu::hot]] void Output::write_full_block() noexcept {
+void Output::write_full_block() noexcept {
   write_block(block_.data(), block_size);
   used_ -= block_size;
   static_assert(slack <= block_size);
@@ -76,9 +74,7 @@ void Output::flush() noexcept {
 // A failed write drops what it could not write: keeping it would either grow
 // without bound or retry the failing sink forever. A short write with no error
 // is continued as long as the sink takes bytes.
-// Hot: kept with the rest of the per-block code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
-[[gnu::hot]] void Output::write_block(const char* bytes, std::size_t length) noexcept {
+void Output::write_block(const char* bytes, std::size_t length) noexcept {
   while (length > 0) {
     const IoResult result = sink_.write(bytes, length);
     if (result.error != 0) {

@@ -4,8 +4,9 @@
 
 namespace console {
 
-// Hot: kept with the rest of the per-refill code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
+// Hot: the per-refill code, kept together in few code pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
   if (!opened_) {
     opened_ = true;
@@ -25,9 +26,7 @@ SinkOpening StandardOutput::open() noexcept {
   return {false, output_unavailable};
 }
 
-// Hot: kept with the rest of the per-block code. Without the hot marks spanmean
-// used about 5% more CPU time (bench/: 10^6 elements read, 10^7 echoed).
-[[gnu::hot]] IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
+IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
   return platform::write(platform::StdHandle::output, bytes, length);
 }
 
