@@ -26,7 +26,10 @@ SinkOpening StandardOutput::open() noexcept {
   return {false, output_unavailable};
 }
 
-IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
+// Hot: the per-block code, kept with the per-element loop in few code pages.
+// Without these marks (the others kept) spanmean used 2-7% more CPU time
+// echoing 10^7 elements (bench/run.sh input, alternating rounds).
+[[gnu::hot]] IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
   return platform::write(platform::StdHandle::output, bytes, length);
 }
 
