@@ -38,7 +38,7 @@ void Console::write_fixed_real(long double value, int width, int decimals) noexc
   write(fixed_real_form(value, width, decimals).view());
 }
 
-[[gnu::hot]] void Console::end_line_through_sink() noexcept {
+void Console::end_line_through_sink() noexcept {
   output_.end_line();
   collect_errors();
 }
@@ -82,6 +82,9 @@ std::int64_t Console::store_comp(long double value) noexcept {
   return store.value;
 }
 
+// Hot: run after every element; kept with the per-refill code in few pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] void Console::check() noexcept {
   collect_errors();
   if (pending_ == 0) return;

@@ -34,6 +34,9 @@ constexpr int decimals = 2;
 }  // namespace
 
 // The dialogue reads one console statement a line, its check beside it.
+// Hot: its element loops, kept with the per-refill code in few code pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 // clang-format off
 [[gnu::hot]] int main() {
   console::Console& con = console::Console::standard();

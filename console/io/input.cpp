@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "byte_scan.h"
+#include "byte_classes.h"
 
 namespace console {
 namespace {
 
-using namespace byte_scan;
-
 constexpr char line_feed = '\n';
 
-bool is_separator(char byte) noexcept { return static_cast<unsigned char>(byte) <= last_separator; }
+bool is_separator(char byte) noexcept {
+  return static_cast<unsigned char>(byte) <= byte_classes::last_separator;
+}
 
 }  // namespace
 
@@ -37,64 +37,32 @@ inline bool Input::fill() noexcept {
   return true;
 }
 
-// The Ctrl+Z stays where it is and at_end_ makes every later fill() refuse at
-// once, so no operation after it reads again or sees the bytes behind it.
+// The byte-wise way, for what the map of the buffer does not cover: the first
+// token after a refill, a token cut by one, a Ctrl+Z in the buffer, the limit.
+// It runs about once per refill, so it looks at one byte at a time. The Ctrl+Z
+// stays where it is and at_end_ makes every later fill() refuse at once, so no
+// operation after it reads again or sees the bytes behind it.
+// Hot: the per-refill code, kept together in few code pages.
+// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
+// elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] std::string_view Input::next_token_general(std::size_t max_length) noexcept {
-  const std::size_t limit = std::min(max_length, token_.size());
-  // The scans keep their place in locals and test the byte that stopped them
-  // from the word already loaded: the path from one token to the next is a
-  // chain of dependent loads, and every reload would lengthen it.
   for (;;) {
     if (!fill()) return {};
-    std::size_t at = position_;
-    char stopper = 0;
-    while (at < end_) {
-      const std::uint64_t word = load_word(buffer_.data() + at);
-      const std::uint64_t flags = separator_end_flags(word);
-      if (flags != 0) {
-        at += first_flagged(flags);
-        stopper = static_cast<char>(word >> (8 * first_flagged(flags)));
-        break;
-      }
-      at += word_size;
+    while (position_ < end_ && is_separator(buffer_[position_]) &&
+           buffer_[position_] != end_of_input_mark) {
+      ++position_;
     }
-    if (at >= end_) {
-      position_ = end_;  // flags beyond the buffered bytes do not count
-      continue;
-    }
-    position_ = at;
-    if (stopper != end_of_input_mark) break;
+    if (position_ < end_) break;
+  }
+  if (buffer_[position_] == end_of_input_mark) {
     at_end_ = true;
     return {};
   }
-  // Usually the whole token lies in the buffer and is handed out in place.
-  const std::size_t start = position_;
-  const std::size_t stop = std::min(end_, start + limit);
-  std::size_t scan = start;
-  char stopper = 0;
-  while (scan < stop) {
-    const std::uint64_t word = load_word(buffer_.data() + scan);
-    const std::uint64_t flags = separator_flags(word);
-    if (flags != 0) {
-      scan += first_flagged(flags);
-      stopper = static_cast<char>(word >> (8 * first_flagged(flags)));
-      break;
-    }
-    scan += word_size;
-  }
-  if (scan >= stop) {
-    scan = stop;
-    stopper = scan < end_ ? buffer_[scan] : '\0';
-  }
-  if (scan < end_ || scan - start == limit) {
-    if (scan < end_ && stopper == end_of_input_mark) at_end_ = true;
-    position_ = scan;
-    return {buffer_.data() + start, scan - start};
-  }
-  // Otherwise it runs on into the next refill, which reuses the buffer, so it
-  // is copied. The loop stops before a refill once the limit is reached, so an
+  // The token is copied, since it may run on into the next refill, which reuses
+  // the buffer. The loop stops before a refill once the limit is reached, so an
   // overlong run leaves its rest in the buffer (or in the source) for the next
   // token.
+  const std::size_t limit = std::min(max_length, token_.size());
   std::size_t length = 0;
   while (length < limit && fill()) {
     const std::size_t until = std::min(end_, position_ + (limit - length));

@@ -12,11 +12,12 @@
 //   next_token(32) == "42"; discard_line(); next_token(32) == "9".
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
-#include "byte_scan.h"
 #include "byte_stream.h"
 #include "token_map.h"
 
@@ -61,7 +62,10 @@ class Input {
     const std::size_t stop = map_.first_token_end(position_);
     if (stop == TokenMap::none || stop - start > max_length) return false;
     position_ = stop;
-    token = {{buffer_.data() + start, stop - start}, byte_scan::load_word(buffer_.data() + start)};
+    static_assert(std::endian::native == std::endian::little, "the head takes byte 0 as lowest");
+    std::uint64_t head = 0;
+    std::memcpy(&head, buffer_.data() + start, sizeof head);
+    token = {{buffer_.data() + start, stop - start}, head};
     return true;
   }
 
@@ -84,7 +88,7 @@ class Input {
   std::string_view next_token_general(std::size_t max_length) noexcept;
 
   ByteSource& source_;
-  // Eight bytes of slack let the scans load a whole word at any buffered byte.
+  // Eight bytes of slack let a token's head word be loaded at any buffered byte.
   std::array<char, buffer_size + 8> buffer_{};
   std::size_t position_ = 0;
   std::size_t end_ = 0;

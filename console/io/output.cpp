@@ -28,7 +28,7 @@ bool Output::usable() noexcept {
 
 // Bytes always pass through the block, so a non-console sink sees only writes
 // of exactly block_size bytes until flush() hands over the rest.
-[[gnu::hot]] void Output::write(std::string_view bytes) noexcept {
+void Output::write(std::string_view bytes) noexcept {
   // Most pieces are short and fit the block as it is: copied and done.
   if (in_place_ && bytes.size() < block_size - used_) {
     std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
@@ -48,7 +48,7 @@ bool Output::usable() noexcept {
   }
 }
 
-[[gnu::hot]] void Output::end_line() noexcept {
+void Output::end_line() noexcept {
   if (char* const at = reserve_line_end()) {
     commit_line(at, at);
     return;
@@ -58,6 +58,9 @@ bool Output::usable() noexcept {
 }
 
 // The bytes committed beyond the block move to its start.
+// Hot: the per-block code, kept with the per-element loop in few code pages.
+// Without these marks (the others kept) spanmean used 2-7% more CPU time
+// echoing 10^7 elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] void Output::write_full_block() noexcept {
   write_block(block_.data(), block_size);
   used_ -= block_size;
@@ -74,6 +77,9 @@ void Output::flush() noexcept {
 // A failed write drops what it could not write: keeping it would either grow
 // without bound or retry the failing sink forever. A short write with no error
 // is continued as long as the sink takes bytes.
+// Hot: the per-block code, kept with the per-element loop in few code pages.
+// Without these marks (the others kept) spanmean used 2-7% more CPU time
+// echoing 10^7 elements (bench/run.sh input, alternating rounds).
 [[gnu::hot]] void Output::write_block(const char* bytes, std::size_t length) noexcept {
   while (length > 0) {
     const IoResult result = sink_.write(bytes, length);

@@ -1,5 +1,6 @@
 #include "bignum.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ void Bignum::trim() noexcept {
 
 int Bignum::bit_length() const noexcept {
   if (used_ == 0) return 0;
-  return (used_ - 1) * 32 + (32 - __builtin_clz(limbs_[used_ - 1]));
+  return (used_ - 1) * 32 + static_cast<int>(std::bit_width(limbs_[used_ - 1]));
 }
 
 bool Bignum::bit(int index) const noexcept {

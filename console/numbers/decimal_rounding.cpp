@@ -1,5 +1,7 @@
 #include "decimal_rounding.h"
 
+#include <bit>
+
 #include "bignum.h"
 
 namespace console {
@@ -69,7 +71,7 @@ Uint128 round_half_even(Uint128 quotient, Bignum& remainder, const Bignum& denom
 
 int binary_exponent(const Extended& value) noexcept {
   const BinaryMagnitude magnitude = binary_magnitude(value);
-  return significand_top_bit - __builtin_clzll(magnitude.significand) + magnitude.scale;
+  return significand_top_bit - std::countl_zero(magnitude.significand) + magnitude.scale;
 }
 
 int decimal_digit_count(std::uint64_t value) noexcept {

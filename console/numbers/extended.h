@@ -12,8 +12,8 @@
 // biased exponent 0 holds zero and the denormals (significand * 2^(1 - 16383 - 63));
 // 0x7FFF holds the infinities (fraction 0) and the NaNs.
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -32,27 +32,30 @@ struct Extended {
   std::uint64_t significand = 0;
 
   static Extended from(long double value) noexcept {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &value, sizeof value);
+    const auto encoding = std::bit_cast<Encoding>(value);
     Extended parts;
-    std::memcpy(&parts.significand, bytes, 8);
-    const std::uint16_t top = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
-    parts.negative = (top & 0x8000U) != 0;
-    parts.biased_exponent = top & 0x7FFFU;
+    parts.significand = encoding.significand;
+    parts.negative = (encoding.top & sign_bit) != 0;
+    parts.biased_exponent = encoding.top & max_biased_exponent;
     return parts;
   }
 
   long double to_long_double() const noexcept {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    const std::uint16_t top =
-        static_cast<std::uint16_t>(biased_exponent | (negative ? 0x8000U : 0U));
-    bytes[8] = static_cast<unsigned char>(top & 0xFFU);
-    bytes[9] = static_cast<unsigned char>(top >> 8);
-    long double value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+    const auto top = static_cast<std::uint16_t>(biased_exponent | (negative ? sign_bit : 0U));
+    return std::bit_cast<long double>(Encoding{significand, top, {}});
   }
+
+ private:
+  static constexpr std::uint16_t sign_bit = 0x8000;
+
+  // A long double's bytes in memory, lowest first: the significand, the sign
+  // with the biased exponent, then bytes of padding that hold nothing.
+  struct Encoding {
+    std::uint64_t significand;
+    std::uint16_t top;
+    unsigned char padding[sizeof(long double) - 10];
+  };
+  static_assert(sizeof(Encoding) == sizeof(long double));
 };
 
 }  // namespace console

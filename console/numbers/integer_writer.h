@@ -12,13 +12,17 @@
 
 namespace console {
 
+// The most digits of a magnitude written here: 10^19 - 1, above 2^63.
+constexpr std::size_t max_magnitude_length = 19;
 // The longest integer form: "-" and the 19 digits of 2^63.
-constexpr std::size_t max_integer_length = 20;
+constexpr std::size_t max_integer_length = 1 + max_magnitude_length;
 
 NumberText integer_form(std::int64_t value) noexcept;
 
-// The digits of a magnitude of 1000 or more at `out`; returns their end.
-char* write_long_magnitude(char* out, std::uint64_t magnitude) noexcept;
+// The decimal digits of a magnitude below 10^19, without leading zeros (zero
+// is "0"), at `out`, which has room for max_magnitude_length bytes; returns
+// their end.
+char* write_magnitude(char* out, std::uint64_t magnitude) noexcept;
 
 // Writes the integer form at `out`, which has room for max_integer_length
 // bytes, and returns the end of what it wrote. The short magnitudes of echoed
@@ -31,10 +35,12 @@ char* write_long_magnitude(char* out, std::uint64_t magnitude) noexcept;
     *out++ = '-';
     magnitude = 0 - magnitude;
   }
-  if (magnitude >= 1000) return write_long_magnitude(out, magnitude);
+  if (magnitude >= 1000) return write_magnitude(out, magnitude);
   // All three digits go into one word, lowest byte first, and the leading
   // zeros are shifted out: no branch on the length, which varies from one
   // value to the next. The word's bytes past the form are written too.
+  // std::to_chars here measured 5.6-5.8 ns per echo line against 4.1 ns
+  // (number_reading_bench, console_echo_line).
   const auto short_magnitude = static_cast<std::uint32_t>(magnitude);
   const std::uint32_t rest = short_magnitude % 100;
   const std::uint32_t digits =

@@ -6,6 +6,7 @@
 
 #include "decimal_rounding.h"
 #include "extended.h"
+#include "integer_writer.h"
 
 namespace console {
 namespace {
@@ -23,8 +24,6 @@ constexpr int max_width = static_cast<int>(NumberText::capacity);
 // From 2^120 on the fixed form writes the exponent layout instead of all the
 // integer digits.
 constexpr int fixed_form_limit_log2 = 120;
-// The most characters a uint64 needs in decimal.
-constexpr int max_uint64_digits = 20;
 
 enum class RealKind { finite, infinity, not_a_number };
 
@@ -41,18 +40,6 @@ RealKind classify(const Extended& value) noexcept {
     return RealKind::not_a_number;
   }
   return RealKind::finite;
-}
-
-// Writes `value` in decimal into `out` (no terminator) and returns the count.
-int to_decimal(std::uint64_t value, char* out) noexcept {
-  char reversed[max_uint64_digits];
-  int count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
 }
 
 void append_text(NumberText& text, std::string_view part) noexcept {
@@ -93,8 +80,9 @@ NumberText finite_exponent_layout(const Extended& value, int digits) noexcept {
     mantissa_length = decimal_digit_count(mantissa);
   }
 
-  char written[max_uint64_digits];
-  to_decimal(mantissa, written);
+  // The first rounding keeps at most 19 digits, so the mantissa is below 10^19.
+  char written[max_magnitude_length];
+  write_magnitude(written, mantissa);
   NumberText text;
   text.append(value.negative ? '-' : ' ');
   text.append(written[0]);
@@ -124,8 +112,8 @@ NumberText finite_fixed_text(const Extended& value, int decimals) noexcept {
 
   // rounded.digits * 10^rounded.exponent, with rounded.exponent >= -decimals.
   // The digit for 10^position is taken from `written`, 0 outside it.
-  char written[max_uint64_digits];
-  const int length = to_decimal(rounded.digits, written);
+  char written[max_magnitude_length];
+  const auto length = static_cast<int>(write_magnitude(written, rounded.digits) - written);
   const auto digit_at = [&](int position) noexcept {
     const int index = length - 1 - (position - rounded.exponent);
     return index >= 0 && index < length ? written[index] : '0';

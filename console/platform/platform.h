@@ -57,8 +57,6 @@ void ansi_to_oem(std::string& text) noexcept;
 
 // Zero-filled storage of `bytes` bytes straight from the system, for one large
 // array that lives until the program ends; nullptr when the system refuses.
-// Where the system allows, the pages of a large one are prepared in the
-// background while the program goes on.
 void* allocate_zeroed(std::size_t bytes) noexcept;
 
 // 32 bits from a high-resolution counter (a millisecond tick count if there is none).

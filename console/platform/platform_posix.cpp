@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <pthread.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -12,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -37,15 +35,15 @@ int descriptor(StdHandle handle) noexcept {
   return -1;
 }
 
-// The standard handles are read and written through the system calls
-// themselves: once a second thread exists (see populate_in_background()), the
-// C library's read() and write() act as cancellation points and pay for that
-// on every call, and nothing here is ever cancelled. On x86-64 Linux the call
-// is made right here: every return between a system call and the loop that
-// waits for its bytes is likely mispredicted after the kernel, so one frame
-// fewer is measurably faster. The result is as the C library's: the count, or
-// -1 with errno set.
-#if defined(__linux__) && defined(__x86_64__)
+// The standard handles are read and written with the system call issued right
+// here: every return between a system call and the loop that waits for its
+// bytes is likely mispredicted after the kernel, and one frame fewer than the C
+// library's syscall() measured 1.2-2% less CPU time for spanmean reading 10^6
+// elements (bench/run.sh input, alternating rounds). The result is as the C
+// library's: the count, or -1 with errno set.
+#if !defined(__linux__) || !defined(__x86_64__)
+#error "the system calls are made for Linux on x86-64"
+#endif
 ssize_t system_call(long number, long fd, const void* bytes, std::size_t length) noexcept {
   long result = number;
   // The kernel takes the number in rax and the arguments in rdi, rsi, rdx; it
@@ -69,23 +67,6 @@ ssize_t system_read(int fd, char* buffer, std::size_t capacity) noexcept {
 ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
   return system_call(SYS_write, fd, bytes, length);
 }
-#else
-ssize_t system_read(int fd, char* buffer, std::size_t capacity) noexcept {
-#ifdef SYS_read
-  return syscall(SYS_read, fd, buffer, capacity);
-#else
-  return ::read(fd, buffer, capacity);
-#endif
-}
-
-ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
-#ifdef SYS_write
-  return syscall(SYS_write, fd, bytes, length);
-#else
-  return ::write(fd, bytes, length);
-#endif
-}
-#endif
 
 // Errors reach the console as its error codes (system_error.h).
 IoResult read_bytes(int fd, char* buffer, std::size_t capacity) noexcept {
@@ -201,6 +182,9 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   return isatty(fd) != 0 ? HandleKind::console : HandleKind::other;
 }
 
+// Hot, with the rest of the refill path: without those marks spanmean used
+// 5-7% more CPU time reading 10^6 elements through 128-byte reads (bench/run.sh
+// input, alternating rounds).
 [[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   if (handle == StdHandle::input) {
     if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
@@ -211,6 +195,9 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   return read_bytes(descriptor(handle), buffer, capacity);
 }
 
+// Hot, with the rest of the output block path: without those marks spanmean
+// used 2-7% more CPU time echoing 10^7 elements (bench/run.sh input,
+// alternating rounds).
 [[gnu::hot]] IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
   if (!passes_bytes(handle) && converts_utf8(handle)) [[unlikely]] {
     return write_utf8(descriptor(handle), bytes, length);
@@ -273,53 +260,8 @@ struct Region {
   std::size_t bytes;
 };
 
-// Below this an array is ready sooner than a thread is started.
-constexpr std::size_t background_populate_bytes = std::size_t{2} << 20;
-// Only this much of an array is prepared ahead: a count far larger than the
-// elements that will really come must not take all of that memory at once.
-constexpr std::size_t background_populate_limit = std::size_t{256} << 20;
-constexpr std::size_t populate_stack_bytes = std::size_t{64} << 10;
-// The size of a huge page on x86-64 (and of the common arm64 one).
+// The size of a huge page on x86-64.
 constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
-
-// The regions handed to helper threads. A program has one array; the few
-// more allowed serve tests. Kept out of the heap, so that the helper thread
-// never starts an allocator arena of its own.
-constexpr int max_populated_regions = 4;
-Region populated_regions[max_populated_regions];
-std::atomic<int> populated_region_count{0};
-
-void* populate(void* argument) noexcept {
-  const Region* const region = static_cast<const Region*>(argument);
-  madvise(region->start, region->bytes, MADV_POPULATE_WRITE);
-  return nullptr;
-}
-
-// Large arrays: a helper thread has the system map and clear the pages ahead
-// of the loop that fills them, on another processor if there is one. It only
-// does what the first write to each page would do and changes no content, so
-// it needs no coordination with the filling, and the program may end while it
-// is still at work. When the thread cannot be started, the pages come at their
-// first writes as usual.
-void populate_in_background(Region storage) noexcept {
-#ifdef MADV_POPULATE_WRITE
-  if (storage.bytes < background_populate_bytes) return;
-  const int index = populated_region_count.fetch_add(1);
-  if (index >= max_populated_regions) return;
-  Region* const region = &populated_regions[index];
-  *region = {storage.start, std::min(storage.bytes, background_populate_limit)};
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return;
-  pthread_t thread;
-  if (pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-      pthread_attr_setstacksize(&attributes, populate_stack_bytes) == 0) {
-    pthread_create(&thread, &attributes, populate, region);
-  }
-  pthread_attr_destroy(&attributes);
-#else
-  (void)storage;
-#endif
-}
 
 Region map_anonymous(std::size_t bytes) noexcept {
   void* const start =
@@ -360,7 +302,6 @@ void* allocate_zeroed(std::size_t bytes) noexcept {
   // every 4 KiB; with huge pages the system needs one every 2 MiB. Only a hint.
   madvise(storage.start, storage.bytes, MADV_HUGEPAGE);
 #endif
-  populate_in_background(storage);
   return storage.start;
 }
 

@@ -25,19 +25,14 @@ ByteClasses classes_of(const std::array<char, block_size>& bytes, char mark) {
 
 void expect_classes(const std::array<char, block_size>& bytes, char mark) {
   const ByteClasses expected = classes_of(bytes, mark);
-  const ByteClasses by_words = console::byte_classes::classify_by_words(bytes.data(), mark);
-  EXPECT_EQ(by_words.token_bytes, expected.token_bytes);
-  EXPECT_EQ(by_words.marks, expected.marks);
-#if defined(__SSE2__)
-  const ByteClasses by_vectors = console::byte_classes::classify_by_vectors(bytes.data(), mark);
-  EXPECT_EQ(by_vectors.token_bytes, expected.token_bytes);
-  EXPECT_EQ(by_vectors.marks, expected.marks);
-#endif
+  const ByteClasses classes = console::byte_classes::classify(bytes.data(), mark);
+  EXPECT_EQ(classes.token_bytes, expected.token_bytes);
+  EXPECT_EQ(classes.marks, expected.marks);
 }
 
 // Every byte value in every place, next to bytes just around the boundaries
 // (32/33, the mark and its neighbours, 127/128) and random ones.
-TEST(ByteClasses, BothWaysClassifyEveryByteAsItsValueSays) {
+TEST(ByteClasses, EveryByteIsClassifiedAsItsValueSays) {
   constexpr char mark = 26;
   std::mt19937 random(64);
   const unsigned char edges[] = {0, 25, 26, 27, 32, 33, 127, 128, 160, 255};
