@@ -11,7 +11,7 @@
 
 #include "platform.h"
 #include "read_ahead.h"
-#include "win32_console_text.h"
+#include "console_text_win32.h"
 #include "x87_control.h"
 
 namespace platform {

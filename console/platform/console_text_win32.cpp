@@ -1,4 +1,4 @@
-#include "win32_console_text.h"
+#include "console_text_win32.h"
 
 #include <algorithm>
 #include <array>
