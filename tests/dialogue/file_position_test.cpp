@@ -23,9 +23,9 @@ using dialogue::Program;
 using dialogue::RunOptions;
 using dialogue::RunResult;
 
-constexpr std::size_t piece = 128;             // the 128-byte reader's read
-constexpr std::size_t block = 64 * 1024;       // the read-ahead's block
-constexpr std::size_t long_input = 3 * block;  // several blocks behind what a row reads
+constexpr std::size_t piece = 128;                    // the 128-byte reader's read
+constexpr std::size_t block = std::size_t{64} << 10;  // the read-ahead's block
+constexpr std::size_t long_input = 3 * block;         // several blocks behind what a row reads
 
 // Elements from `first` on, ten to a line, with values that vary in length.
 std::string elements(std::size_t count, std::size_t first = 0) {
@@ -122,7 +122,9 @@ TEST(FilePosition, NormalEnd) {
       {"a token cut at the block's end", Program::spanmean,
        blanks_to("3\r\n1\r\n", block - 3) + "123456 -7 8\r\nrest\r\nrest\r\n", ""},
       {"many elements, more lines after them", Program::spanmean,
-       padded("30000\r\n1\r\n" + elements(30000) + "one\r\ntwo\r\n", 30000 * 7 + long_input), ""},
+       padded("30000\r\n1\r\n" + elements(30000) + "one\r\ntwo\r\n",
+              std::size_t{30000} * 7 + long_input),
+       ""},
       {"elements over several blocks, the end after them", Program::spanmean,
        "30000\r\n1\r\n" + elements(30000), ""},
       {"generator, the rest of the file left", Program::spanmean,
@@ -212,7 +214,8 @@ TEST(FilePosition, OutOfMemory) {
 // elements not yet read, so the program then reads its own prompts as elements
 // and fails.
 TEST(FilePosition, OutputIntoTheInputFile) {
-  const std::string input = padded("30000\r\n1\r\n" + elements(30000), 30000 * 7 + long_input);
+  const std::string input =
+      padded("30000\r\n1\r\n" + elements(30000), std::size_t{30000} * 7 + long_input);
   const Case rows[] = {
       {"standard output", Program::spanmean, input, "EInOutError", Output::input_file},
       {"standard error", Program::spanmean,
@@ -229,8 +232,8 @@ TEST(FilePosition, StartThatIsNotZero) {
       {"short input", Program::spanmean, "3\r\n1\r\n1 2 3\r\n\r\n\r\nrest\r\n", "", Output::file,
        "3\r\n1\r\n"},
       {"long input", Program::spanmean,
-       padded("30000\r\n1\r\n" + elements(30000) + "\r\n\r\n", 30000 * 7 + long_input), "",
-       Output::file, before},
+       padded("30000\r\n1\r\n" + elements(30000) + "\r\n\r\n", std::size_t{30000} * 7 + long_input),
+       "", Output::file, before},
       {"a failure", Program::numtour, "1\r\n2\r\n3\r\n1e5000\r\n" + padded("", long_input),
        "EOverflow", Output::file, before},
       {"at the end of the file", Program::numtour, "", "", Output::file, before},

@@ -129,9 +129,14 @@ TEST(TypedUtf16Input, RandomLinesComeInRefillsOfTheirConvertedBytes) {
   std::mt19937 random(866);
   LineMaker maker;
   for (const std::size_t capacity : {std::size_t{128}, std::size_t{5}, std::size_t{1}}) {
+    constexpr int line_count = 60;
     std::vector<TypedLine> lines;
-    for (int i = 0; i < 60; ++i) lines.push_back(maker.make(random, random() % (3 * capacity)));
+    lines.reserve(line_count);
+    for (int i = 0; i < line_count; ++i) {
+      lines.push_back(maker.make(random, random() % (3 * capacity)));
+    }
     std::vector<std::u16string> typed;
+    typed.reserve(lines.size());
     for (const TypedLine& line : lines) typed.push_back(line.units);
     LineConsole console(typed);
     platform::TypedUtf16Input input(console);
