@@ -56,4 +56,23 @@ IoResult ReadAhead::read_directly(char* buffer, std::size_t capacity) noexcept {
 
 bool ReadAhead::put_back() const noexcept { return file_.set_position(start_ + handed_out_); }
 
+namespace {
+
+bool decided = false;
+ReadAhead* read_ahead = nullptr;
+
+}  // namespace
+
+ReadAhead* standard_input_read_ahead() noexcept {
+  if (!decided) {
+    decided = true;
+    read_ahead = open_standard_input_read_ahead();
+  }
+  return read_ahead;
+}
+
+void put_back_standard_input() noexcept {
+  if (read_ahead != nullptr) read_ahead->put_back();
+}
+
 }  // namespace platform

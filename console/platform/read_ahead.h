@@ -76,11 +76,15 @@ class ReadAhead {
 
 // Standard input read ahead, or nullptr when it is read as it comes (a pipe, a
 // terminal, a device, the same file as standard output or standard error, or
-// the test switch set). Decided at the first call. Implemented per system.
+// the test switch set). Decided at the first call.
 ReadAhead* standard_input_read_ahead() noexcept;
 
 // At every end of the program: puts standard input's position back if it was
-// read ahead. Implemented per system.
+// read ahead.
 void put_back_standard_input() noexcept;
+
+// The decision, made once by standard_input_read_ahead(): implemented per
+// system (read_ahead_posix.cpp, read_ahead_win32.cpp).
+ReadAhead* open_standard_input_read_ahead() noexcept;
 
 }  // namespace platform

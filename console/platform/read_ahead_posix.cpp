@@ -35,11 +35,13 @@ bool same_file(const struct stat& file, int fd) noexcept {
   return fstat(fd, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
 }
 
+}  // namespace
+
 // Only a regular file can be read ahead: bytes taken from a pipe, a terminal
 // or a device cannot be given back. Nor standard input that is the same file
 // as standard output or standard error: the output lands at the position, and
 // a read-ahead would move it.
-ReadAhead* decide() noexcept {
+ReadAhead* open_standard_input_read_ahead() noexcept {
   struct stat input {};
   if (fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return nullptr;
   if (same_file(input, STDOUT_FILENO) || same_file(input, STDERR_FILENO)) return nullptr;
@@ -48,23 +50,6 @@ ReadAhead* decide() noexcept {
   if (start < 0) return nullptr;
   static ReadAhead file({read_input, set_input_position}, static_cast<std::uint64_t>(start));
   return &file;
-}
-
-bool decided = false;
-ReadAhead* read_ahead = nullptr;
-
-}  // namespace
-
-ReadAhead* standard_input_read_ahead() noexcept {
-  if (!decided) {
-    decided = true;
-    read_ahead = decide();
-  }
-  return read_ahead;
-}
-
-void put_back_standard_input() noexcept {
-  if (read_ahead != nullptr) read_ahead->put_back();
 }
 
 }  // namespace platform

@@ -69,11 +69,13 @@ bool same_file(const FileIdentity& input, DWORD which) noexcept {
          std::memcmp(identity.id.Identifier, input.id.Identifier, sizeof input.id.Identifier) == 0;
 }
 
+}  // namespace
+
 // Only a file on disk can be read ahead: bytes taken from a pipe or a console
 // cannot be given back. Nor standard input that is the same file as standard
 // output or standard error: the output lands at the position, and a read-ahead
 // would move it.
-ReadAhead* decide() noexcept {
+ReadAhead* open_standard_input_read_ahead() noexcept {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return nullptr;
   if (GetFileType(input_handle) != FILE_TYPE_DISK) return nullptr;
@@ -86,23 +88,6 @@ ReadAhead* decide() noexcept {
   static ReadAhead file({read_input, set_input_position},
                         static_cast<std::uint64_t>(start.QuadPart));
   return &file;
-}
-
-bool decided = false;
-ReadAhead* read_ahead = nullptr;
-
-}  // namespace
-
-ReadAhead* standard_input_read_ahead() noexcept {
-  if (!decided) {
-    decided = true;
-    read_ahead = decide();
-  }
-  return read_ahead;
-}
-
-void put_back_standard_input() noexcept {
-  if (read_ahead != nullptr) read_ahead->put_back();
 }
 
 }  // namespace platform
