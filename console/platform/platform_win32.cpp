@@ -9,9 +9,9 @@
 #include <array>
 #include <limits>
 
+#include "console_text_win32.h"
 #include "platform.h"
 #include "read_ahead.h"
-#include "console_text_win32.h"
 #include "x87_control.h"
 
 namespace platform {
