@@ -47,6 +47,25 @@ std::string canonical(const RoundedDecimal& value) {
   return canonical(std::to_string(value.digits), value.exponent);
 }
 
+// A value as the C library prints it with `kept` significant digits ("%.*Le"
+// rounds the exact value to nearest, ties to even): the text, and its digits
+// in the canonical form above.
+struct Printed {
+  std::string text;
+  std::string canonical;
+};
+
+Printed printed_digits(const Extended& value, int kept) {
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "%.*Le", kept - 1, value.to_long_double());
+  std::string digits;
+  const char* cursor = printed;
+  for (; *cursor != 'e'; ++cursor) {
+    if (*cursor != '.') digits += *cursor;
+  }
+  return {printed, canonical(digits, std::stoi(cursor + 1) - (kept - 1))};
+}
+
 struct KeptDigitsCase {
   long double value;
   RoundedDecimal expected;
@@ -169,16 +188,8 @@ TEST(DecimalRoundingTest, KeptDigitsAgreeWithCLibraryPrinting) {
   for (int i = 0; i < 2000; ++i) {
     const Extended value = exact::random_extended(random, 16383 - 200, 16383 + 200);
     const RoundedDecimal got = console::round_to_kept_digits(value);
-    const int kept = console::decimal_digit_count(got.digits);
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%.*Le", kept - 1, value.to_long_double());
-    std::string digits;
-    const char* cursor = printed;
-    for (; *cursor != 'e'; ++cursor) {
-      if (*cursor != '.') digits += *cursor;
-    }
-    const int exponent = std::stoi(cursor + 1) - (kept - 1);
-    ASSERT_EQ(canonical(got), canonical(digits, exponent)) << printed;
+    const Printed printed = printed_digits(value, console::decimal_digit_count(got.digits));
+    ASSERT_EQ(canonical(got), printed.canonical) << printed.text;
   }
 }
 
@@ -217,16 +228,9 @@ TEST(DecimalRoundingTest, ExtremesOfTheFormatMatchExactRounding) {
     SCOPED_TRACE(testing::Message() << "biased exponent " << value.biased_exponent
                                     << ", significand " << value.significand);
     const RoundedDecimal got = console::round_to_kept_digits(value);
-    const int kept = console::decimal_digit_count(got.digits);
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%.*Le", kept - 1, value.to_long_double());
-    std::string digits;
-    const char* cursor = printed;
-    for (; *cursor != 'e'; ++cursor) {
-      if (*cursor != '.') digits += *cursor;
-    }
-    const std::string first = canonical(digits, std::stoi(cursor + 1) - (kept - 1));
-    ASSERT_EQ(canonical(got), first) << printed;
+    const Printed printed = printed_digits(value, console::decimal_digit_count(got.digits));
+    const std::string& first = printed.canonical;
+    ASSERT_EQ(canonical(got), first) << printed.text;
     const bool tiny = console::binary_exponent(value) < -16000;
     ASSERT_EQ(canonical(console::round_for_fixed_form(value)), tiny ? "0" : first);
   }
