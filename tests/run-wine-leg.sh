@@ -54,7 +54,11 @@ step "build for Windows"
 cmake --build --preset windows
 
 step "unit tests under wine"
-ctest --preset windows
+# Now and then wine fails to start a program at all: it ends at once, with no
+# output (seen once in about twenty starts of a test program, never again on
+# its rerun). A test program is run again when it fails; one that really
+# fails, fails every time.
+ctest --preset windows --repeat until-pass:3
 
 step "dialogue tests against the .exe files"
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
