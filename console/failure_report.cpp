@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "system_error.h"
+#include "error_codes.h"
 
 namespace console {
 

@@ -21,7 +21,7 @@ constexpr int invalid_numeric_input = 106;
 std::string_view class_name(FailureClass failure) noexcept;
 
 // The message of an I/O error code: "Invalid numeric input", "File not found",
-// "I/O error 32" for system_error(32) (system_error.h), ...
+// "I/O error 32" for system_error(32) (error_codes.h), ...
 std::string io_error_message(int code);
 
 // The message of a failure; `io_code` is used for in_out_error only.

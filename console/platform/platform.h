@@ -22,7 +22,7 @@ enum class HandleKind {
 // Result of one read or write: the bytes moved and the error code (0 on
 // success). A read of 0 bytes with error 0 is the end of the input. The code is
 // one of the failure report's table, or (on POSIX) a system error of its own
-// kind for an error that has no table message (system_error.h).
+// kind for an error that has no table message (error_codes.h).
 struct IoResult {
   std::size_t count;
   int error;

@@ -23,13 +23,13 @@ namespace {
 // the read that ends a line. A line may be a read failure instead (its error
 // number in `failures`); after the last line every read is the end of the
 // input.
-class LineConsole final : public platform::Utf16Source {
+class LineConsole final : public cp866::Utf16Source {
  public:
   explicit LineConsole(std::vector<std::u16string> lines) : lines_(lines.begin(), lines.end()) {}
 
   void fail_next_read(int error) { failure_ = error; }
 
-  platform::IoResult read(char16_t* units, std::size_t capacity) noexcept override {
+  cp866::ReadResult read(char16_t* units, std::size_t capacity) noexcept override {
     requests.push_back(capacity);
     if (failure_ != 0) return {0, std::exchange(failure_, 0)};
     if (lines_.empty()) return {0, 0};
@@ -59,9 +59,9 @@ struct Refill {
   bool operator==(const Refill&) const = default;
 };
 
-Refill refill(platform::TypedUtf16Input& input, std::size_t capacity) {
+Refill refill(cp866::TypedUtf16Input& input, std::size_t capacity) {
   std::vector<char> buffer(capacity + 1, '\xAA');
-  const platform::IoResult got = input.read(buffer.data(), capacity);
+  const cp866::ReadResult got = input.read(buffer.data(), capacity);
   EXPECT_EQ(buffer[capacity], '\xAA') << "wrote beyond the buffer";
   EXPECT_LE(got.count, capacity);
   return {std::string(buffer.data(), got.count), got.error};
@@ -139,7 +139,7 @@ TEST(TypedUtf16Input, RandomLinesComeInRefillsOfTheirConvertedBytes) {
     typed.reserve(lines.size());
     for (const TypedLine& line : lines) typed.push_back(line.units);
     LineConsole console(typed);
-    platform::TypedUtf16Input input(console);
+    cp866::TypedUtf16Input input(console);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       SCOPED_TRACE("capacity " + std::to_string(capacity) + ", line " + std::to_string(index));
       const std::string& bytes = lines[index].bytes;
@@ -158,7 +158,7 @@ TEST(TypedUtf16Input, EndsOfInputFailuresAndHeldBackHalves) {
   {
     SCOPED_TRACE("nothing typed: the end of the input, every time");
     LineConsole console({});
-    platform::TypedUtf16Input input(console);
+    cp866::TypedUtf16Input input(console);
     EXPECT_EQ(refill(input, 128), (Refill{"", 0}));
     EXPECT_EQ(refill(input, 128), (Refill{"", 0}));
   }
@@ -166,21 +166,21 @@ TEST(TypedUtf16Input, EndsOfInputFailuresAndHeldBackHalves) {
     SCOPED_TRACE("a failure is given as it is, and the next refill reads again");
     LineConsole console({u"7\r\n"});
     console.fail_next_read(6);
-    platform::TypedUtf16Input input(console);
+    cp866::TypedUtf16Input input(console);
     EXPECT_EQ(refill(input, 128), (Refill{"", 6}));
     EXPECT_EQ(refill(input, 128), (Refill{"7\r\n", 0}));
   }
   {
     SCOPED_TRACE("a line ending in a high half, the input ending behind it");
     LineConsole console({u"ab\xD83D"});
-    platform::TypedUtf16Input input(console);
+    cp866::TypedUtf16Input input(console);
     EXPECT_EQ(refill(input, 3), (Refill{"ab?", 0}));
     EXPECT_EQ(refill(input, 3), (Refill{"", 0}));
   }
   {
     SCOPED_TRACE("a pair whose halves come in two reads");
     LineConsole console({u"ab😀c\r\n"});
-    platform::TypedUtf16Input input(console);
+    cp866::TypedUtf16Input input(console);
     EXPECT_EQ(refill(input, 3), (Refill{"ab?", 0}));
     EXPECT_EQ(refill(input, 3), (Refill{"c\r\n", 0}));
     EXPECT_EQ(console.requests, (std::vector<std::size_t>{3, 1, 3}));
@@ -188,7 +188,7 @@ TEST(TypedUtf16Input, EndsOfInputFailuresAndHeldBackHalves) {
   {
     SCOPED_TRACE("a Ctrl+Z line comes as the byte itself");
     LineConsole console({u"\x1A\r\n"});
-    platform::TypedUtf16Input input(console);
+    cp866::TypedUtf16Input input(console);
     EXPECT_EQ(refill(input, 128), (Refill{"\x1A\r\n", 0}));
   }
 }

@@ -4,7 +4,7 @@
 
 #include "cp866_utf16.h"
 
-namespace platform {
+namespace cp866 {
 
 // The refill converts what is pending and reads more only while the typed line
 // goes on and the refill has room: a console read that fills its request
@@ -12,10 +12,10 @@ namespace platform {
 // again returns at once. Requests are no larger than the room left in the
 // refill (one unit makes at most one byte), so a read never takes more of the
 // line than the refill can use, except the units that a surrogate pair adds.
-IoResult TypedUtf16Input::read(char* buffer, std::size_t capacity) noexcept {
+ReadResult TypedUtf16Input::read(char* buffer, std::size_t capacity) noexcept {
   std::size_t made = 0;
   for (;;) {
-    const cp866::Utf16Conversion converted = cp866::from_utf16(
+    const Utf16Conversion converted = from_utf16(
         units_.data() + start_, end_ - start_, buffer + made, capacity - made, line_continues_);
     start_ += converted.units_used;
     made += converted.bytes_made;
@@ -30,13 +30,13 @@ IoResult TypedUtf16Input::read(char* buffer, std::size_t capacity) noexcept {
     start_ = 0;
     const std::size_t request =
         std::min(std::max<std::size_t>(capacity - made, 1), units_.size() - end_);
-    const IoResult got = source_.read(units_.data() + end_, request);
+    const ReadResult got = source_.read(units_.data() + end_, request);
     if (got.count == 0) {
       // The end of the input, or a failure: a high surrogate held back has no
       // partner coming and is given as '?' now (there is room: it made no byte).
       line_continues_ = false;
-      const cp866::Utf16Conversion rest =
-          cp866::from_utf16(units_.data(), end_, buffer + made, capacity - made, false);
+      const Utf16Conversion rest =
+          from_utf16(units_.data(), end_, buffer + made, capacity - made, false);
       start_ = rest.units_used;
       made += rest.bytes_made;
       return {made, made > 0 ? 0 : got.error};
@@ -46,4 +46,4 @@ IoResult TypedUtf16Input::read(char* buffer, std::size_t capacity) noexcept {
   }
 }
 
-}  // namespace platform
+}  // namespace cp866

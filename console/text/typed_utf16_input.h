@@ -13,9 +13,14 @@
 #include <array>
 #include <cstddef>
 
-#include "platform.h"
+namespace cp866 {
 
-namespace platform {
+// One read: the units or bytes it gave, and the reader's error number (0 for
+// none), passed on as it came.
+struct ReadResult {
+  std::size_t count;
+  int error;
+};
 
 // One console read of typed UTF-16 units. In line input a read of fewer units
 // than asked for has reached the end of the typed line; {0, 0} is the end of
@@ -23,14 +28,14 @@ namespace platform {
 class Utf16Source {
  public:
   virtual ~Utf16Source() = default;
-  virtual IoResult read(char16_t* units, std::size_t capacity) noexcept = 0;
+  virtual ReadResult read(char16_t* units, std::size_t capacity) noexcept = 0;
 };
 
 class TypedUtf16Input {
  public:
   explicit TypedUtf16Input(Utf16Source& source) noexcept : source_(source) {}
 
-  IoResult read(char* buffer, std::size_t capacity) noexcept;
+  ReadResult read(char* buffer, std::size_t capacity) noexcept;
 
   // Whether units already read wait for the next refill.
   bool pending() const noexcept { return start_ < end_; }
@@ -48,4 +53,4 @@ class TypedUtf16Input {
   bool line_continues_ = false;
 };
 
-}  // namespace platform
+}  // namespace cp866

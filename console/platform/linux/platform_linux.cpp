@@ -19,7 +19,7 @@
 
 #include "platform.h"
 #include "read_ahead.h"
-#include "system_error.h"
+#include "error_codes.h"
 #include "terminal_utf8.h"
 #include "x87_control.h"
 
@@ -68,7 +68,7 @@ ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
   return system_call(SYS_write, fd, bytes, length);
 }
 
-// Errors reach the console as its error codes (system_error.h).
+// Errors reach the console as its error codes (error_codes.h).
 IoResult read_bytes(int fd, char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t got = system_read(fd, buffer, capacity);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "read_ahead.h"
-#include "system_error.h"
+#include "error_codes.h"
 
 namespace platform {
 namespace {

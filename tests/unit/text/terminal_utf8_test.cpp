@@ -72,11 +72,17 @@ TEST(TerminalUtf8, ShortWriteCountsTheBytesWrittenWhole) {
 // A terminal in canonical mode: each typed line (with its LF, or without one
 // when Ctrl+D sent it) is handed out in reads of at most the size asked for;
 // an empty entry is Ctrl+D at the start of a line, a read of 0 bytes.
+// A read from the terminal: the bytes it gave and its error number.
+struct TerminalRead {
+  std::size_t count;
+  int error;
+};
+
 class TypedTerminal {
  public:
   explicit TypedTerminal(std::vector<std::string> lines) : lines_(lines.begin(), lines.end()) {}
 
-  platform::IoResult read(char* buffer, std::size_t capacity) {
+  TerminalRead read(char* buffer, std::size_t capacity) {
     ++reads_;
     if (lines_.empty()) return {0, 0};
     std::string& line = lines_.front();
@@ -99,7 +105,7 @@ std::vector<std::string> refills(TypedTerminal& terminal, std::size_t capacity, 
   std::vector<std::string> got;
   for (int i = 0; i < count; ++i) {
     char buffer[TypedLineReader::max_capacity];
-    const platform::IoResult result = reader.refill(
+    const TerminalRead result = reader.refill(
         [&](char* raw, std::size_t raw_capacity) { return terminal.read(raw, raw_capacity); },
         buffer, capacity);
     EXPECT_EQ(result.error, 0);
@@ -203,7 +209,7 @@ TEST(TerminalUtf8, RandomLinesAtEveryRefillSize) {
     std::string got;
     for (int lines_done = 0; lines_done < 4;) {
       char buffer[TypedLineReader::max_capacity];
-      const platform::IoResult result = reader.refill(
+      const TerminalRead result = reader.refill(
           [&](char* raw, std::size_t raw_capacity) { return terminal.read(raw, raw_capacity); },
           buffer, capacity);
       ASSERT_GT(result.count, 0U);

@@ -2,7 +2,7 @@
 // messages only for the errors that mean them, every other error as
 // "I/O error N" with its own number, whatever table code that number equals.
 
-#include "system_error.h"
+#include "error_codes.h"
 
 #include <gtest/gtest.h>
 

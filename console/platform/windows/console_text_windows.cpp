@@ -1,4 +1,4 @@
-#include "console_text_win32.h"
+#include "console_text_windows.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +21,11 @@ constexpr std::size_t write_piece = 256;
 constexpr int disk_full = 101;
 
 // The typed UTF-16 units of standard input, read with ReadConsoleW.
-class ConsoleUnits final : public Utf16Source {
+class ConsoleUnits final : public cp866::Utf16Source {
  public:
   void bind(HANDLE console) noexcept { console_ = console; }
 
-  IoResult read(char16_t* units, std::size_t capacity) noexcept override {
+  cp866::ReadResult read(char16_t* units, std::size_t capacity) noexcept override {
     // ReadConsoleW fills wchar_t units (UTF-16 on Windows); they are copied,
     // not reinterpreted, into the char16_t units of the conversion.
     std::array<wchar_t, read_piece> read_units;
@@ -44,7 +44,7 @@ class ConsoleUnits final : public Utf16Source {
 };
 
 ConsoleUnits console_units;
-TypedUtf16Input typed_input(console_units);
+cp866::TypedUtf16Input typed_input(console_units);
 
 }  // namespace
 
@@ -82,7 +82,8 @@ IoResult write_text(HANDLE console, const char* bytes, std::size_t length) noexc
 
 IoResult read_text(HANDLE console, char* buffer, std::size_t capacity) noexcept {
   console_units.bind(console);
-  return typed_input.read(buffer, capacity);
+  const cp866::ReadResult got = typed_input.read(buffer, capacity);
+  return {got.count, got.error};
 }
 
 }  // namespace platform::win32_console

@@ -13,8 +13,7 @@
 // them, not even a character cut by the limit.
 
 #include <cstddef>
-
-#include "platform.h"
+#include <type_traits>
 
 namespace terminal_utf8 {
 
@@ -40,9 +39,11 @@ class TypedLineReader {
   static constexpr std::size_t max_capacity = 128;
 
   // One refill: at most `capacity` (<= max_capacity) CP866 bytes, through
-  // `read_raw(char* buffer, std::size_t capacity) -> platform::IoResult`.
-  template <typename RawRead>
-  platform::IoResult refill(RawRead&& read_raw, char* out, std::size_t capacity) noexcept {
+  // `read_raw(char* buffer, std::size_t capacity) -> Result`, Result being a
+  // {count, error} pair (error 0 for none) that the refill returns too.
+  template <typename RawRead,
+            typename Result = std::invoke_result_t<RawRead&, char*, std::size_t>>
+  Result refill(RawRead&& read_raw, char* out, std::size_t capacity) noexcept {
     std::size_t count = 0;
     for (;;) {
       const Converted converted = convert(out + count, capacity - count);
@@ -53,7 +54,7 @@ class TypedLineReader {
       // Each raw byte yields at most one byte, so this never reads more of
       // the line than the refill can take.
       const std::size_t want = capacity - count;
-      const platform::IoResult got = read_raw(raw_ + raw_end_, want);
+      const Result got = read_raw(raw_ + raw_end_, want);
       if (got.error != 0 || got.count == 0) {
         line_continues_ = false;
         // Ctrl+D after part of a character: the part is spelled out as '?'.

@@ -9,7 +9,7 @@
 #include <array>
 #include <limits>
 
-#include "console_text_win32.h"
+#include "console_text_windows.h"
 #include "platform.h"
 #include "read_ahead.h"
 #include "x87_control.h"

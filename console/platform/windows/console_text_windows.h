@@ -7,7 +7,7 @@
 // text is read as UTF-16 and given to the program as code page 866 bytes, just
 // as a Russian console gives it. A code page 866 console, files and pipes get
 // and give the bytes themselves. Neither the console mode nor a code page is
-// ever changed. Windows only: platform_win32.cpp uses it.
+// ever changed. Windows only: platform_windows.cpp uses it.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
