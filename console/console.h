@@ -70,8 +70,9 @@ class Console {
     end_line();
   }
 
-  // Input: a number reading; an invalid token sets the pending code 106 and
-  // gives 0 (for a real, its partial value). The end of input gives 0, no error.
+  // Input: a number reading; an invalid token sets the pending code
+  // invalid_numeric_input and gives 0 (for a real, its partial value). The end
+  // of input gives 0, no error.
   [[gnu::always_inline]] std::int32_t read_int32() noexcept {
     // The common array element is read where it lies, with no call: a short
     // decimal within the buffered bytes. Everything else goes the full way.
@@ -120,9 +121,10 @@ class Console {
   int pending_error() const noexcept { return pending_; }
 
  private:
-  // Both integer readings: the token, then its value, or the pending code 106
-  // and 0 when it is not a number of the type. In line where it is used: a
-  // refill made on the way returns to the reading loop through fewer frames.
+  // Both integer readings: the token, then its value, or the pending code
+  // invalid_numeric_input and 0 when it is not a number of the type. In line
+  // where it is used: a refill made on the way returns to the reading loop
+  // through fewer frames.
   [[gnu::always_inline]] std::int64_t read_integer(
       IntegerReading (*reader)(std::string_view)) noexcept {
     const std::string_view token = input_.next_token(integer_token_limit);

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "error_codes.h"
-
 namespace console {
 
 std::string_view class_name(FailureClass failure) noexcept {
@@ -20,12 +18,12 @@ std::string_view class_name(FailureClass failure) noexcept {
 std::string io_error_message(int code) {
   if (is_system_error(code)) return "I/O error " + std::to_string(system_error_number(code));
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
+    case file_not_found: return "File not found";
+    case invalid_filename: return "Invalid filename";
+    case too_many_open_files: return "Too many open files";
+    case file_access_denied: return "File access denied";
+    case read_beyond_end_of_file: return "Read beyond end of file";
+    case disk_full: return "Disk full";
     case invalid_numeric_input: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
   }

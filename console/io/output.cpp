@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "error_codes.h"
+
 namespace console {
-namespace {
-
-// A sink that takes no bytes of a write yet names no error cannot take the rest
-// either; it is reported as full rather than retried without end.
-constexpr int sink_full_error = 101;
-
-}  // namespace
 
 bool Output::usable() noexcept {
   if (!opened_) {
@@ -88,8 +83,10 @@ void Output::flush() noexcept {
       return;
     }
     const std::size_t moved = std::min(result.count, length);
+    // A sink that takes no bytes of a write yet names no error cannot take the
+    // rest either: it is full, not to be retried without end.
     if (moved == 0) {
-      error_ = sink_full_error;
+      error_ = disk_full;
       return;
     }
     bytes += moved;

@@ -7,7 +7,8 @@
 // flushes. A failed write leaves its error number for take_error(). The sink is
 // opened at the first write; a sink that cannot be opened fails every write
 // with the error it gave. A write that fails drops the bytes it could not
-// write; a sink that takes nothing and names no error gives 101.
+// write; a sink that takes nothing and names no error gives disk_full
+// (error_codes.h).
 //
 // Example, not a console: write("a="); write("1"); end_line() -> nothing yet
 // written; after 128 bytes one block of exactly 128 bytes goes out.

@@ -1,5 +1,7 @@
 #include "standard_stream.h"
 
+#include "error_codes.h"
+
 namespace console {
 
 // Hot: the per-refill code, kept together in few code pages.

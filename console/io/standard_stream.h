@@ -2,15 +2,12 @@
 
 // The standard handles as the console's byte source and sink. Each handle is
 // opened at its first use: standard input that is not there makes every read
-// fail with 104, standard output that is not there every write with 105.
+// fail with input_unavailable, standard output that is not there every write
+// with output_unavailable (error_codes.h).
 
 #include "byte_stream.h"
 
 namespace console {
-
-// The error codes of a standard handle that is not there.
-constexpr int input_unavailable = 104;
-constexpr int output_unavailable = 105;
 
 class StandardInput final : public ByteSource {
  public:

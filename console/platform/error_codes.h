@@ -1,28 +1,42 @@
 #pragma once
 
-// Error codes of failed reads and writes as the console carries them up to the
-// failure report. The codes of the console's table (2 "File not found", 5
-// "File access denied", 104, 105, 106, ...) are positive; an error of the
-// system that has no message of its own is carried as a system error, a value
-// of its own kind, so that its number never reads as a table code: errno 5
-// (EIO) must be "I/O error 5", not "File access denied".
+// The console's error codes: what a failed read or write, a missing standard
+// handle or a token that is not a number carries up to the failure report,
+// which gives each its message (failure_report.cpp). This is their one home;
+// every layer uses them by name.
 //
-//   error_code_of_errno(ENOENT) == 2;  error_code_of_errno(EIO) == system_error(5);
+// The codes of the report's table are positive. On Windows the system's error
+// number is the code as it is (ERROR_FILE_NOT_FOUND is 2, file_not_found). On
+// POSIX an error that means a table code gets it (error_code_of_errno); any
+// other is carried as a system error, a value of its own kind, so that its
+// number never reads as a table code: errno 5 (EIO) must be "I/O error 5",
+// not "File access denied".
+//
+//   error_code_of_errno(ENOENT) == file_not_found;  error_code_of_errno(EIO) == system_error(5);
 //   is_system_error(system_error(5)) && system_error_number(system_error(5)) == 5
 
 #include <cerrno>
 
 namespace console {
 
+// The table codes.
+constexpr int file_not_found = 2;
+constexpr int invalid_filename = 3;
+constexpr int too_many_open_files = 4;
+constexpr int file_access_denied = 5;
+constexpr int read_beyond_end_of_file = 100;
+// Also a sink or a device that takes no byte of a write and names no error.
+constexpr int disk_full = 101;
+// A standard handle that is not there: every read, or every write, fails so.
+constexpr int input_unavailable = 104;
+constexpr int output_unavailable = 105;
+// A token that is not a number of the type read.
+constexpr int invalid_numeric_input = 106;
+
 // A system error number as an error code: kept apart from every table code.
 constexpr int system_error(int number) noexcept { return -number; }
 constexpr bool is_system_error(int code) noexcept { return code < 0; }
 constexpr int system_error_number(int code) noexcept { return -code; }
-
-// The table codes that name a POSIX error.
-constexpr int file_not_found = 2;
-constexpr int too_many_open_files = 4;
-constexpr int file_access_denied = 5;
 
 // The error code of a POSIX error number: the named code for the errors that
 // mean it, a system error for every other.

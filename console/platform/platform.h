@@ -1,8 +1,11 @@
 #pragma once
 
-// The few operating-system services the console needs. platform_posix.cpp and
-// platform_win32.cpp implement this header; the build picks one of them. Nothing
-// outside those two files knows which system it runs on.
+// The few operating-system services the console needs. Each system's adapter
+// implements this header in a folder of its own (linux/, windows/), and the
+// build compiles only the target system's folder. Nothing outside those folders
+// knows which system it runs on; what no system call touches, the read-ahead's
+// bookkeeping (read_ahead.h) and the text conversions (console/text/), is
+// portable and built everywhere.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +24,9 @@ enum class HandleKind {
 
 // Result of one read or write: the bytes moved and the error code (0 on
 // success). A read of 0 bytes with error 0 is the end of the input. The code is
-// one of the failure report's table, or (on POSIX) a system error of its own
-// kind for an error that has no table message (error_codes.h).
+// one of the console's error codes (error_codes.h): a table code, the Windows
+// error number itself, or on Linux a system error for an errno with no
+// message of its own.
 struct IoResult {
   std::size_t count;
   int error;

@@ -1,13 +1,14 @@
 #include "read_ahead.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "hot_path.h"
 
 namespace platform {
 
-// Hot like the rest of the refill path, whose marks measured 5-7% of
-// spanmean's CPU time reading 10^6 elements (bench/run.sh input).
-[[gnu::hot]] IoResult ReadAhead::read(char* buffer, std::size_t capacity) noexcept {
+HOT_PATH IoResult ReadAhead::read(char* buffer, std::size_t capacity) noexcept {
   if (direct_) return read_directly(buffer, capacity);
   const std::size_t wanted = std::min(capacity, block_size);
   if (end_ - begin_ < wanted) {
@@ -66,7 +67,7 @@ ReadAhead* read_ahead = nullptr;
 ReadAhead* standard_input_read_ahead() noexcept {
   if (!decided) {
     decided = true;
-    read_ahead = open_standard_input_read_ahead();
+    if (std::getenv(small_reads_switch) == nullptr) read_ahead = open_standard_input_read_ahead();
   }
   return read_ahead;
 }

@@ -10,17 +10,16 @@
 // would have left it: a process that reads the same open file after this one
 // sees no difference.
 //
-// Blocks of 64 KiB, read into this buffer rather than the file mapped: on
-// these machines reading a 75 MB file on disk and handing it out in 128-byte
-// pieces took 26-30 ms of processor time with 16 KiB to 1 MiB blocks alike,
-// and 62-88 ms mapped (whole, in 1 MiB windows, or populated at once): each
-// page of the file costs more as a fault than as a copy. A mapping would also
-// count the file's pages in the program's memory, and die by a signal if the
-// file were cut short while mapped. 64 KiB stays within the second-level cache.
+// Blocks of 64 KiB, read into this buffer rather than the file mapped: each
+// page of a mapped file costs more as a fault than as a copy, a mapping would
+// count the file's pages in the program's memory, and it would die by a signal
+// if the file were cut short while mapped. 64 KiB stays within the
+// second-level cache; larger blocks read no faster.
 //
-// The platform files decide when standard input is read this way and bind the
-// file's read and seek (read_ahead_posix.cpp, read_ahead_win32.cpp); nothing
-// above the platform seam knows of it.
+// Whether standard input is read this way is decided here (the test switch)
+// and by each system's adapter (linux/read_ahead_linux.cpp,
+// windows/read_ahead_windows.cpp: what the file is), which also binds the
+// file's read and seek; nothing above the platform seam knows of it.
 //
 // Example, a 300-byte file at position 10:
 //   read(buffer, 128) -> {128, 0}, {128, 0}, {44, 0}, {0, 0}  (one system read of 300)
@@ -74,6 +73,11 @@ class ReadAhead {
   std::array<char, block_size> block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
+// The test and benchmark switch: set (to anything), standard input is read
+// 128 bytes at a time even from a regular file. The only environment variable
+// the programs look at.
+constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
+
 // Standard input read ahead, or nullptr when it is read as it comes (a pipe, a
 // terminal, a device, the same file as standard output or standard error, or
 // the test switch set). Decided at the first call.
@@ -83,8 +87,8 @@ ReadAhead* standard_input_read_ahead() noexcept;
 // read ahead.
 void put_back_standard_input() noexcept;
 
-// The decision, made once by standard_input_read_ahead(): implemented per
-// system (read_ahead_posix.cpp, read_ahead_win32.cpp).
+// The system's part of the decision, made once by standard_input_read_ahead()
+// unless the test switch is set: implemented by each system's adapter.
 ReadAhead* open_standard_input_read_ahead() noexcept;
 
 }  // namespace platform

@@ -14,10 +14,8 @@ namespace platform {
 inline constexpr unsigned short x87_control_word = 0x037F;
 
 inline void load_x87_control_word() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
   const unsigned short control_word = x87_control_word;
   __asm__ volatile("fldcw %0" : : "m"(control_word));
-#endif
 }
 
 }  // namespace platform

@@ -41,8 +41,7 @@ class TypedLineReader {
   // One refill: at most `capacity` (<= max_capacity) CP866 bytes, through
   // `read_raw(char* buffer, std::size_t capacity) -> Result`, Result being a
   // {count, error} pair (error 0 for none) that the refill returns too.
-  template <typename RawRead,
-            typename Result = std::invoke_result_t<RawRead&, char*, std::size_t>>
+  template <typename RawRead, typename Result = std::invoke_result_t<RawRead&, char*, std::size_t>>
   Result refill(RawRead&& read_raw, char* out, std::size_t capacity) noexcept {
     std::size_t count = 0;
     for (;;) {

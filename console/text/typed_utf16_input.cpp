@@ -15,8 +15,8 @@ namespace cp866 {
 ReadResult TypedUtf16Input::read(char* buffer, std::size_t capacity) noexcept {
   std::size_t made = 0;
   for (;;) {
-    const Utf16Conversion converted = from_utf16(
-        units_.data() + start_, end_ - start_, buffer + made, capacity - made, line_continues_);
+    const Utf16Conversion converted = from_utf16(units_.data() + start_, end_ - start_,
+                                                 buffer + made, capacity - made, line_continues_);
     start_ += converted.units_used;
     made += converted.bytes_made;
     if (converted.line_ended || made == capacity) return {made, 0};

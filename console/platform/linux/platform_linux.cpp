@@ -1,4 +1,6 @@
-// The console's operating-system services on POSIX systems (Linux).
+// The console's operating-system services on Linux. Plain POSIX but for what
+// only Linux has: the running program's file name (/proc/self/exe), the start
+// of its image (__ehdr_start) and the hint for huge pages.
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -6,7 +8,6 @@
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,9 +18,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "descriptor_io.h"
+#include "hot_path.h"
 #include "platform.h"
 #include "read_ahead.h"
-#include "error_codes.h"
 #include "terminal_utf8.h"
 #include "x87_control.h"
 
@@ -33,61 +35,6 @@ int descriptor(StdHandle handle) noexcept {
     case StdHandle::error: return STDERR_FILENO;
   }
   return -1;
-}
-
-// The standard handles are read and written with the system call issued right
-// here: every return between a system call and the loop that waits for its
-// bytes is likely mispredicted after the kernel, and one frame fewer than the C
-// library's syscall() measured 1.2-2% less CPU time for spanmean reading 10^6
-// elements (bench/run.sh input, alternating rounds). The result is as the C
-// library's: the count, or -1 with errno set.
-#if !defined(__linux__) || !defined(__x86_64__)
-#error "the system calls are made for Linux on x86-64"
-#endif
-ssize_t system_call(long number, long fd, const void* bytes, std::size_t length) noexcept {
-  long result = number;
-  // The kernel takes the number in rax and the arguments in rdi, rsi, rdx; it
-  // returns in rax and overwrites rcx and r11; it may read or write the bytes.
-  __asm__ volatile("syscall"
-                   : "+a"(result)
-                   : "D"(fd), "S"(bytes), "d"(length)
-                   : "rcx", "r11", "memory");
-  constexpr long last_error = 4095;  // results -4095..-1 are error numbers
-  if (result < 0 && result >= -last_error) {
-    errno = static_cast<int>(-result);
-    return -1;
-  }
-  return result;
-}
-
-ssize_t system_read(int fd, char* buffer, std::size_t capacity) noexcept {
-  return system_call(SYS_read, fd, buffer, capacity);
-}
-
-ssize_t system_write(int fd, const char* bytes, std::size_t length) noexcept {
-  return system_call(SYS_write, fd, bytes, length);
-}
-
-// Errors reach the console as its error codes (error_codes.h).
-IoResult read_bytes(int fd, char* buffer, std::size_t capacity) noexcept {
-  for (;;) {
-    const ssize_t got = system_read(fd, buffer, capacity);
-    if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, console::error_code_of_errno(errno)};
-  }
-}
-
-IoResult write_bytes(int fd, const char* bytes, std::size_t length) noexcept {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t written = system_write(fd, bytes + done, length - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return {done, console::error_code_of_errno(errno)};
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return {done, 0};
 }
 
 // A terminal of a UTF-8 locale is shown and typed at in UTF-8, not in the
@@ -141,7 +88,7 @@ bool converts_utf8(StdHandle handle) noexcept {
 IoResult read_typed_utf8(char* buffer, std::size_t capacity) noexcept {
   static terminal_utf8::TypedLineReader reader;
   const auto read_terminal = [](char* raw, std::size_t raw_capacity) noexcept {
-    return read_bytes(STDIN_FILENO, raw, raw_capacity);
+    return read_descriptor(STDIN_FILENO, raw, raw_capacity);
   };
   // A caller may ask for more than one refill of the reader holds.
   return reader.refill(read_terminal, buffer,
@@ -157,7 +104,7 @@ IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
   while (done < length) {
     const std::size_t piece = length - done < piece_length ? length - done : piece_length;
     const char* const end = terminal_utf8::cp866_to_utf8(bytes + done, piece, form);
-    const IoResult result = write_bytes(fd, form, static_cast<std::size_t>(end - form));
+    const IoResult result = write_descriptor(fd, form, static_cast<std::size_t>(end - form));
     if (result.error != 0) {
       return {done + terminal_utf8::bytes_written_whole(bytes + done, piece, result.count),
               result.error};
@@ -182,27 +129,21 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   return isatty(fd) != 0 ? HandleKind::console : HandleKind::other;
 }
 
-// Hot, with the rest of the refill path: without those marks spanmean used
-// 5-7% more CPU time reading 10^6 elements through 128-byte reads (bench/run.sh
-// input, alternating rounds).
-[[gnu::hot]] IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   if (handle == StdHandle::input) {
     if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
   }
   if (!passes_bytes(handle) && converts_utf8(handle)) [[unlikely]] {
     return read_typed_utf8(buffer, capacity);
   }
-  return read_bytes(descriptor(handle), buffer, capacity);
+  return read_descriptor(descriptor(handle), buffer, capacity);
 }
 
-// Hot, with the rest of the output block path: without those marks spanmean
-// used 2-7% more CPU time echoing 10^7 elements (bench/run.sh input,
-// alternating rounds).
-[[gnu::hot]] IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
+HOT_PATH IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
   if (!passes_bytes(handle) && converts_utf8(handle)) [[unlikely]] {
     return write_utf8(descriptor(handle), bytes, length);
   }
-  return write_bytes(descriptor(handle), bytes, length);
+  return write_descriptor(descriptor(handle), bytes, length);
 }
 
 // The link names the file the program was started from, and the system adds
@@ -312,7 +253,8 @@ std::uint32_t seed_counter() noexcept {
                              static_cast<std::uint64_t>(now.tv_nsec);
     return static_cast<std::uint32_t>(nanoseconds);
   }
-  // No high-resolution counter: milliseconds since some fixed point.
+  // No high-resolution counter: the time in whole seconds, counted in
+  // milliseconds.
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(time(nullptr)) * 1000U);
 }
 

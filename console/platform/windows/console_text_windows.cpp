@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cp866.h"
+#include "error_codes.h"
 #include "typed_utf16_input.h"
 
 namespace platform::win32_console {
@@ -15,10 +16,6 @@ constexpr UINT russian_code_page = 866;
 // A write at a console is one statement's line as a rule; a longer text goes
 // in pieces of this many characters.
 constexpr std::size_t write_piece = 256;
-
-// A write the console accepts without taking a character and without an
-// error. Reported with the error number of a full disk, as for a file.
-constexpr int disk_full = 101;
 
 // The typed UTF-16 units of standard input, read with ReadConsoleW.
 class ConsoleUnits final : public cp866::Utf16Source {
@@ -74,7 +71,9 @@ IoResult write_text(HANDLE console, const char* bytes, std::size_t length) noexc
     if (WriteConsoleW(console, units.data(), static_cast<DWORD>(piece), &written, nullptr) == 0) {
       return {done + written, static_cast<int>(GetLastError())};
     }
-    if (written == 0) return {done, disk_full};
+    // Accepted without taking a character and without an error: full, as a
+    // file would be.
+    if (written == 0) return {done, console::disk_full};
     done += written;
   }
   return {done, 0};

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "console_text_windows.h"
+#include "error_codes.h"
 #include "platform.h"
 #include "read_ahead.h"
 #include "x87_control.h"
@@ -48,10 +49,6 @@ constexpr std::size_t largest_transfer = std::numeric_limits<DWORD>::max();
 
 // Paths of up to 32767 characters exist on Windows; none is longer.
 constexpr std::size_t longest_path = 32768;
-
-// A write the system accepts without moving a byte and without an error: the
-// device has no room left. Reported with the error number of a full disk.
-constexpr int disk_full = 101;
 
 }  // namespace
 
@@ -102,7 +99,9 @@ IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept
     if (WriteFile(system, bytes + done, piece, &written, nullptr) == 0) {
       return {done + written, static_cast<int>(GetLastError())};
     }
-    if (written == 0) return {done, disk_full};
+    // Accepted without moving a byte and without an error: the device has no
+    // room left.
+    if (written == 0) return {done, console::disk_full};
     done += written;
   }
   return {done, 0};

@@ -15,11 +15,6 @@
 namespace platform {
 namespace {
 
-// The test and benchmark switch: set (to anything), standard input is read
-// 128 bytes at a time even from a file on disk. The only environment variable
-// the programs look at.
-constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
-
 HANDLE input_handle = nullptr;
 
 IoResult read_input(char* buffer, std::size_t capacity) noexcept {
@@ -82,7 +77,6 @@ ReadAhead* open_standard_input_read_ahead() noexcept {
   FileIdentity input{};
   if (!identify(input_handle, input)) return nullptr;
   if (same_file(input, STD_OUTPUT_HANDLE) || same_file(input, STD_ERROR_HANDLE)) return nullptr;
-  if (GetEnvironmentVariableA(small_reads_switch, nullptr, 0) != 0) return nullptr;
   LARGE_INTEGER start{};
   if (SetFilePointerEx(input_handle, LARGE_INTEGER{}, &start, FILE_CURRENT) == 0) return nullptr;
   static ReadAhead file({read_input, set_input_position},

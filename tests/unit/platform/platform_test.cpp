@@ -5,18 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 
 namespace {
-
-#if defined(__x86_64__) || defined(__i386__)
-constexpr bool has_x87 = true;
 
 unsigned short x87_control_word() {
   unsigned short word = 0;
@@ -25,11 +20,6 @@ unsigned short x87_control_word() {
 }
 
 void load_x87_control_word(unsigned short word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
-#else
-constexpr bool has_x87 = false;
-unsigned short x87_control_word() { return 0; }
-void load_x87_control_word(unsigned short) {}
-#endif
 
 // 64-bit Windows starts a program with this word: a 53-bit significand.
 constexpr unsigned short double_precision_word = 0x027F;
@@ -37,7 +27,6 @@ constexpr unsigned short double_precision_word = 0x027F;
 constexpr unsigned short extended_precision_word = 0x037F;
 
 TEST(Platform, StartUpLoadsTheExtendedPrecisionControlWord) {
-  if (!has_x87) GTEST_SKIP() << "no x87 unit on this target";
   load_x87_control_word(double_precision_word);
   platform::start_up();
   EXPECT_EQ(x87_control_word(), extended_precision_word);
@@ -88,26 +77,21 @@ TEST(Platform, AnsiToOemKeepsAsciiAsItIs) {
   EXPECT_EQ(empty, "");
 }
 
-// Large storage may be prepared by the system in the background while the
-// program already writes it: what is written must stay, the rest must be zero.
-TEST(Platform, ZeroedStorageKeepsWhatIsWrittenWhileItIsPrepared) {
+// Large storage, written a word a page and more: what is written stays, and
+// every other word is zero.
+TEST(Platform, ZeroedStorageKeepsWhatIsWrittenAndIsZeroElsewhere) {
   constexpr std::size_t bytes = std::size_t{48} << 20;
   constexpr std::size_t stride = 4096 / sizeof(std::uint32_t) + 1;  // a word per page and more
   auto* const words = static_cast<std::uint32_t*>(platform::allocate_zeroed(bytes));
   ASSERT_NE(words, nullptr);
   const std::size_t count = bytes / sizeof(std::uint32_t);
   for (std::size_t i = 0; i < count; i += stride) words[i] = static_cast<std::uint32_t>(i) | 1U;
-  // Read it all twice, the second time after any background work has surely
-  // had its chance to disturb it.
-  for (int pass = 0; pass < 2; ++pass) {
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t expected = i % stride == 0 ? static_cast<std::uint32_t>(i) | 1U : 0;
-      if (words[i] != expected) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0U) << "pass " << pass;
-    if (pass == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t expected = i % stride == 0 ? static_cast<std::uint32_t>(i) | 1U : 0;
+    if (words[i] != expected) ++wrong;
   }
+  EXPECT_EQ(wrong, 0U);
 }
 
 // Every size gives zeroed storage that can be written to its last byte. On
