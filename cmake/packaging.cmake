@@ -8,12 +8,14 @@
 # setup.
 
 # The read-me with Windows line ends, so that every Windows text viewer shows
-# its lines apart.
+# its lines apart, and with the UTF-8 byte-order mark, by which Notepad tells
+# UTF-8 from the ANSI code page and shows the Russian and the English part.
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/packaging/readme.txt)
 file(READ ${PROJECT_SOURCE_DIR}/packaging/readme.txt readme_text)
 string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
-file(WRITE ${PROJECT_BINARY_DIR}/packaging/readme.txt "${readme_text}")
+string(ASCII 239 187 191 utf8_byte_order_mark)
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/readme.txt "${utf8_byte_order_mark}${readme_text}")
 # It speaks of bin\numtour.exe and cmd.exe, so only the Windows build installs it.
 if(WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/readme.txt DESTINATION .)
