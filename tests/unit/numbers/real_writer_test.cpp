@@ -18,7 +18,6 @@ using console::Extended;
 using exact::ExactDecimal;
 using exact::Tie;
 
-constexpr bool extended_is_x87 = std::numeric_limits<long double>::digits == 64;
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 
 std::string blanks(int count) { return std::string(count, ' '); }
@@ -134,7 +133,6 @@ void expect_layout(const LayoutCase& row) {
 // --- Default real form -------------------------------------------------------
 
 TEST(RealWriterTest, DefaultFormWritesTheSignMantissaAndFourDigitExponent) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   expect_default(1.5L, " 1.50000000000000E+0000");
   expect_default(-0.1L, "-1.00000000000000E-0001");
   expect_default(0.1, " 1.00000000000000E-0001");
@@ -151,7 +149,6 @@ TEST(RealWriterTest, DefaultFormWritesTheSignMantissaAndFourDigitExponent) {
 }
 
 TEST(RealWriterTest, DefaultFormRoundsTheFirstDecimalHalfUpAtTheSixteenthDigit) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   // Exact 16-digit integers: ties to even would give ...00 and ...02.
   expect_default(1000000000000005.0L, " 1.00000000000001E+0015");
   expect_default(1000000000000025.0L, " 1.00000000000003E+0015");
@@ -167,7 +164,6 @@ TEST(RealWriterTest, DefaultFormRoundsTheFirstDecimalHalfUpAtTheSixteenthDigit) 
 }
 
 TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitRule) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   expect_default(static_cast<long double>(1234567890123456789LL), " 1.23456789012346E+0018");
   expect_default(static_cast<long double>(9223372036854775807LL), " 9.22337203685478E+0018");
   expect_default(static_cast<long double>(1000000000000000001LL), " 1.00000000000000E+0018");
@@ -180,7 +176,6 @@ TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitR
 }
 
 TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   using Limits = std::numeric_limits<long double>;
   expect_default(Limits::max(), " 1.18973149535723E+4932");
   expect_default(-Limits::max(), "-1.18973149535723E+4932");
@@ -191,7 +186,6 @@ TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
 }
 
 TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   expect_default(infinity, blanks(19) + "+Inf");
   expect_default(-infinity, blanks(19) + "-Inf");
@@ -213,7 +207,6 @@ TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
 }
 
 TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const LayoutCase rows[] = {
       {1e40L, 2, " 1.0E+0040"},
       {1.5L, 1, " 2.E+0000"},
@@ -235,7 +228,6 @@ TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes)
 // --- Fixed real form ---------------------------------------------------------
 
 TEST(RealWriterTest, FixedFormWithTwoDecimalsRoundsTheFirstDecimalHalfUp) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const FixedCase rows[] = {
       {1.5L, 2, 2, "1.50"},
       {-0.1L, 2, 2, "-0.10"},
@@ -259,7 +251,6 @@ TEST(RealWriterTest, FixedFormWithTwoDecimalsRoundsTheFirstDecimalHalfUp) {
 }
 
 TEST(RealWriterTest, FixedFormOfLongIntegersWritesDigitsBeyondTheKeptOnesAsZero) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const FixedCase rows[] = {
       {static_cast<long double>(1234567890123456789LL), 2, 2, "1234567890123456790.00"},
       {static_cast<long double>(9223372036854775807LL), 2, 2, "9223372036854775810.00"},
@@ -272,7 +263,6 @@ TEST(RealWriterTest, FixedFormOfLongIntegersWritesDigitsBeyondTheKeptOnesAsZero)
 }
 
 TEST(RealWriterTest, FixedFormHonoursWidthAndDecimals) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const FixedCase rows[] = {
       {3.14159L, 10, 3, "     3.142"},
       {-3.14159L, 10, 0, "        -3"},
@@ -291,7 +281,6 @@ TEST(RealWriterTest, FixedFormHonoursWidthAndDecimals) {
 }
 
 TEST(RealWriterTest, FixedFormSwitchesToTheExponentLayoutAtTwoToThe120) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const long double two_to_120 = std::ldexp(1.0L, 120);
   const long double just_below = std::nextafter(two_to_120, 0.0L);
   // 2^120 - 2^56 = 1329227995784915872831749466242416640, 19 digits kept.
@@ -314,7 +303,6 @@ TEST(RealWriterTest, FixedFormSwitchesToTheExponentLayoutAtTwoToThe120) {
 }
 
 TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   using Limits = std::numeric_limits<long double>;
   const FixedCase rows[] = {
       {Limits::min(), 2, 2, "0.00"},
@@ -335,7 +323,6 @@ TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
 // half a unit of the 15th digit plus half a unit of the last digit kept by the
 // first rounding (at most 10^(D-17)), the allowance of the double rounding.
 TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(1729);
   for (int i = 0; i < 300; ++i) {
     const Extended value = i % 2 == 0
@@ -371,7 +358,6 @@ TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
 }
 
 TEST(RealWriterTest, ExponentLayoutMatchesTheOracleForRandomValuesAndDigitCounts) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(31337);
   std::uniform_int_distribution<int> digit_count(1, 24);
   for (int i = 0; i < 300; ++i) {
@@ -386,7 +372,6 @@ TEST(RealWriterTest, ExponentLayoutMatchesTheOracleForRandomValuesAndDigitCounts
 }
 
 TEST(RealWriterTest, FixedFormMatchesTheOracleForRandomValues) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(4242);
   std::uniform_int_distribution<int> decimals(0, 20);
   std::uniform_int_distribution<int> width(0, 40);
@@ -405,7 +390,6 @@ TEST(RealWriterTest, FixedFormMatchesTheOracleForRandomValues) {
 }
 
 TEST(RealWriterTest, FixedFormAtAndAboveTwoToThe120MatchesTheOracleLayout) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(120);
   std::uniform_int_distribution<int> width(0, 40);
   for (int i = 0; i < 200; ++i) {
