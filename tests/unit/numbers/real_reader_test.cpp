@@ -265,14 +265,14 @@ struct DecimalCase {
   std::int64_t adjusted = 0;  // written exponent minus the digits after the point
 };
 
-// value = digits * 10^adjusted, checked against the reading with the fuzz
-// oracle's exact arithmetic (fuzz/exact_number.h), which shares no code with
+// value = digits * 10^adjusted, checked against the reading with the test
+// oracle's exact arithmetic (tests/support/exact_number.h), which shares no code with
 // the library's Bignum: the result must be the value's nearest 80-bit
 // neighbour, ties to even, or overflow when the value rounds beyond the largest.
 class Oracle {
  public:
   explicit Oracle(const DecimalCase& c)
-      : case_(c), exact_{fuzz::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
+      : case_(c), exact_{exact::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
 
   void check(const console::RealReading& reading) const {
     const Extended got = Extended::from(reading.value);
@@ -289,28 +289,28 @@ class Oracle {
       EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
       return;
     }
-    if (fuzz::overflows(exact_)) {
+    if (exact::overflows(exact_)) {
       EXPECT_EQ(reading.status, RealStatus::overflow) << where;
       EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
       return;
     }
     EXPECT_EQ(reading.status, RealStatus::ok) << where;
-    EXPECT_TRUE(fuzz::is_nearest(exact_, {got.biased_exponent, got.significand}))
+    EXPECT_TRUE(exact::is_nearest(exact_, {got.biased_exponent, got.significand}))
         << where << ": not the nearest extended value (ties to even)";
   }
 
   // True when the value is exactly halfway between m * 2^lsb and the value
   // one unit above it.
   bool is_midpoint_above(std::uint64_t significand, int lsb) const {
-    fuzz::BigUint twice(significand);
+    exact::BigUint twice(significand);
     twice.shift_left(1);
     twice.add_small(1);
-    return fuzz::compare(exact_, fuzz::Scaled{twice, lsb - 1, 0}) == 0;
+    return exact::compare(exact_, exact::Scaled{twice, lsb - 1, 0}) == 0;
   }
 
  private:
   const DecimalCase& case_;
-  fuzz::Scaled exact_;
+  exact::Scaled exact_;
 };
 
 // A second, unrelated opinion: the C library's own reader, for tokens in its

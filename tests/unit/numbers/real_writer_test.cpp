@@ -11,93 +11,20 @@
 #include "exact_decimal.h"
 #include "extended.h"
 #include "random_extended.h"
+#include "real_forms.h"
 
 namespace {
 
 using console::Extended;
 using exact::ExactDecimal;
+using exact::expected_exponent_layout;
+using exact::expected_fixed_text;
+using exact::four_digit_exponent;
 using exact::Tie;
 
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 
 std::string blanks(int count) { return std::string(count, ' '); }
-
-std::string four_digit_exponent(int exponent) {
-  const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-  return std::string(exponent < 0 ? "-" : "+") + std::string(4 - digits.size(), '0') + digits;
-}
-
-// --- Independent expected texts, from the exact string oracle ---------------
-
-// The exponent layout with k digits: the oracle's first rounding, then half
-// away from zero at the k-th digit.
-std::string expected_exponent_layout(const Extended& value, int k) {
-  const std::string sign = value.negative ? "-" : " ";
-  if (value.significand == 0) return sign + "0." + std::string(k - 1, '0') + "E+0000";
-  const ExactDecimal first = exact::first_rounding(value);
-  int lead = first.leading_exponent();
-  std::string mantissa = exact::round_at(first, lead - k + 1, Tie::away_from_zero);
-  if (static_cast<int>(mantissa.size()) > k) {  // 9.9|5 became 10.0
-    mantissa.pop_back();
-    ++lead;
-  }
-  return sign + mantissa.substr(0, 1) + "." + mantissa.substr(1) + "E" + four_digit_exponent(lead);
-}
-
-// The fixed text (no field) of a value below 2^120 with d decimals.
-std::string expected_fixed_text(const Extended& value, int d) {
-  const ExactDecimal exact_value = exact::exact_decimal(value);
-  ExactDecimal first;
-  if (exact_value.is_zero() || exact_value.leading_exponent() < 1) {
-    first = {exact::round_at(exact_value, -17, Tie::to_even), -17};
-  } else {
-    first = exact::first_rounding(value);
-  }
-  std::string units = exact::round_at(first, -d, Tie::away_from_zero);
-  if (static_cast<int>(units.size()) <= d) units.insert(0, d + 1 - units.size(), '0');
-  const std::string integer_part = units.substr(0, units.size() - d);
-  const std::string fraction = units.substr(units.size() - d);
-  return (value.negative ? "-" : "") + integer_part + (d > 0 ? "." + fraction : "");
-}
-
-// --- Exact decimal arithmetic on digit strings for the error bound ----------
-
-std::string digits_at(const ExactDecimal& value, int exponent) {
-  return value.is_zero() ? "0" : value.digits + std::string(value.exponent - exponent, '0');
-}
-
-int compare_digits(const std::string& left, const std::string& right) {
-  if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
-  return left.compare(right) < 0 ? -1 : (left == right ? 0 : 1);
-}
-
-std::string add_digits(const std::string& left, const std::string& right) {
-  std::string result;
-  int carry = 0;
-  for (std::size_t i = 0; i < std::max(left.size(), right.size()) || carry != 0; ++i) {
-    const int sum = carry + (i < left.size() ? left[left.size() - 1 - i] - '0' : 0) +
-                    (i < right.size() ? right[right.size() - 1 - i] - '0' : 0);
-    result.push_back(static_cast<char>('0' + sum % 10));
-    carry = sum / 10;
-  }
-  std::reverse(result.begin(), result.end());
-  return exact::strip_leading_zeros(result);
-}
-
-std::string subtract_digits(const std::string& larger, const std::string& smaller) {
-  std::string result = larger;
-  int borrow = 0;
-  for (int i = 0; i < static_cast<int>(result.size()); ++i) {
-    const int at = static_cast<int>(result.size()) - 1 - i;
-    const int from_smaller =
-        i < static_cast<int>(smaller.size()) ? smaller[smaller.size() - 1 - i] - '0' : 0;
-    int digit = result[at] - '0' - borrow - from_smaller;
-    borrow = digit < 0 ? 1 : 0;
-    if (digit < 0) digit += 10;
-    result[at] = static_cast<char>('0' + digit);
-  }
-  return exact::strip_leading_zeros(result);
-}
 
 // --- Checkers ----------------------------------------------------------------
 
@@ -343,17 +270,11 @@ TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
     const ExactDecimal exact_value = exact::exact_decimal(value);
     const int d = exact_value.leading_exponent();
     const ExactDecimal written{mantissa, exponent - 14};
-    // 2 * |written - v| <= 10^(D-14) + 10^(D-17) = 1001 * 10^(D-17)
-    const int common = std::min(exact_value.exponent, std::min(written.exponent, d - 17));
-    const std::string exact_digits = digits_at(exact_value, common);
-    const std::string written_digits = digits_at(written, common);
-    const std::string difference = compare_digits(exact_digits, written_digits) >= 0
-                                       ? subtract_digits(exact_digits, written_digits)
-                                       : subtract_digits(written_digits, exact_digits);
-    const std::string doubled = add_digits(difference, difference);
-    const std::string bound = digits_at({"1001", d - 17}, common);
-    ASSERT_LE(compare_digits(doubled, bound), 0) << "exact value has " << exact_value.digits.size()
-                                                 << " digits, exponent " << exact_value.exponent;
+    // |written - v| <= (10^(D-14) + 10^(D-17)) / 2 = 1001 * 2^-1 * 10^(D-17)
+    const exact::Scaled bound{exact::BigUint(1001), -1, d - 17};
+    ASSERT_TRUE(exact::within(exact::scaled(written), exact::magnitude(value), bound))
+        << "exact value has " << exact_value.digits.size() << " digits, exponent "
+        << exact_value.exponent;
   }
 }
 
