@@ -22,10 +22,6 @@ namespace {
 
 // The console hands the reader at most 64 characters.
 constexpr std::size_t longest_token = 64;
-// Adjusted exponents at or beyond these give infinity or zero outright.
-constexpr std::int64_t infinity_exponent = 5120;
-constexpr std::int64_t zero_exponent = -5120;
-
 exact::ExtendedBits bits_of(const console::Extended& parts) {
   return {parts.biased_exponent, parts.significand};
 }
@@ -70,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::expect(reading.status != console::RealStatus::invalid, "valid token refused", token);
 
-  if (!model.has_nonzero_digit() || model.adjusted_exponent <= zero_exponent) {
+  if (!model.has_nonzero_digit() || model.adjusted_exponent <= exact::zero_exponent) {
     fuzz::expect(reading.status == console::RealStatus::ok, "zero reported as overflow", token);
     expect_zero(parts, model.negative, token);
     return 0;
   }
-  if (model.adjusted_exponent >= infinity_exponent) {
+  if (model.adjusted_exponent >= exact::infinity_exponent) {
     fuzz::expect(reading.status == console::RealStatus::ok, "infinity reported as overflow", token);
     fuzz::expect(std::isinf(reading.value) && parts.negative == model.negative,
                  "signed infinity expected", token);

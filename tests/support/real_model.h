@@ -27,6 +27,11 @@ struct RealModel {
 
 RealModel model_real(std::string_view token);
 
+// Adjusted exponents at or beyond these give infinity or zero outright,
+// whatever the digits.
+constexpr std::int64_t infinity_exponent = 5120;
+constexpr std::int64_t zero_exponent = -5120;
+
 // The bits of an 80-bit value (the sign left out).
 struct ExtendedBits {
   std::uint16_t biased_exponent;
