@@ -9,6 +9,7 @@
 #include "convertor.h"
 #include "generator.h"
 #include "hot_path.h"
+// The system directly, not through the console: the seed counter is no console I/O.
 #include "platform.h"
 #include "span_mean.h"
 #include "tdar.h"
