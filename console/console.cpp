@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hot_path.h"
 #include "integer_reader.h"
 #include "integer_writer.h"
 #include "platform.h"
@@ -82,10 +83,7 @@ std::int64_t Console::store_comp(long double value) noexcept {
   return store.value;
 }
 
-// Hot: run after every element; kept with the per-refill code in few pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] void Console::check() noexcept {
+HOT_PATH void Console::check() noexcept {
   collect_errors();
   if (pending_ == 0) return;
   const int code = pending_;

@@ -1,22 +1,28 @@
 // Fuzz target: any standard input through the built numtour. The whole run is
-// predicted from an independent model of the input (tokens, line discards,
-// Ctrl+Z) and of the integer tokens, with the library's real reader, stores
-// and writers (each fuzzed against its own exact oracle) for the reals: the
-// exit code, the failure report and standard output must all match.
+// predicted from independent models, none of them the library's: the input
+// (tokens, line discards, Ctrl+Z), the integer tokens, and for the reals the
+// exact oracles (tests/support): the token's value rounded to the nearest
+// extended value, the stores' rounding, the writers' texts. The exit code, the
+// failure report and standard output must all match.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "dialogue_check.h"
+#include "extended.h"
 #include "input_model.h"
 #include "integer_model.h"
 #include "numtour/texts.h"
+#include "oracle_check.h"
 #include "program_runner.h"
-#include "real_reader.h"
-#include "real_store.h"
-#include "real_writer.h"
+#include "real_forms.h"
+#include "real_model.h"
+#include "store_model.h"
 
 namespace {
 
@@ -28,14 +34,40 @@ constexpr unsigned run_timeout_seconds = 10;
 
 struct RealRead {
   long double value = 0.0L;
-  console::RealStatus status = console::RealStatus::ok;
+  bool overflow = false;  // the token's value rounds beyond the extended range
+  bool invalid = false;   // not a real token: the value is its partial whole number
 };
+
+// The nearest extended value of digits * 10^exponent: glibc's correctly
+// rounded strtold, held to the exact comparison with the halfway points.
+long double nearest(const std::string& digits, std::int64_t exponent, std::string_view token) {
+  if (digits.empty()) return 0.0L;
+  const std::string text = digits + "e" + std::to_string(exponent);
+  const long double value = std::strtold(text.c_str(), nullptr);
+  const exact::Scaled magnitude{exact::BigUint::from_decimal(digits), 0,
+                                static_cast<int>(exponent)};
+  const console::Extended parts = console::Extended::from(value);
+  fuzz::expect(exact::is_nearest(magnitude, {parts.biased_exponent, parts.significand}),
+               "ORACLE SELF-CHECK: strtold's value is not the nearest", token);
+  return value;
+}
 
 RealRead read_real(fuzz::InputModel& in) {
   const std::string_view token = in.token(real_token_limit);
   if (token.empty()) return {};  // the end of the input reads as 0
-  const console::RealReading reading = console::read_real(token);
-  return {reading.value, reading.status};
+  const exact::RealModel model = exact::model_real(token);
+  if (!model.valid) return {nearest(model.partial_digits, 0, token), false, true};
+  const long double sign = model.negative ? -1.0L : 1.0L;
+  if (!model.has_nonzero_digit() || model.adjusted_exponent <= exact::zero_exponent) {
+    return {sign * 0.0L};
+  }
+  if (model.adjusted_exponent >= exact::infinity_exponent) {
+    return {sign * std::numeric_limits<long double>::infinity()};
+  }
+  const exact::Scaled magnitude{exact::BigUint::from_decimal(model.digits), 0,
+                                static_cast<int>(model.adjusted_exponent)};
+  if (exact::overflows(magnitude)) return {0.0L, true};
+  return {sign * nearest(model.digits, model.adjusted_exponent, token)};
 }
 
 fuzz::ExpectedRun predict(std::string_view input) {
@@ -66,25 +98,25 @@ fuzz::ExpectedRun predict(std::string_view input) {
 
   out += fuzz::converted_line(prompt_x);
   const RealRead x_read = read_real(in);
-  if (x_read.status == console::RealStatus::overflow) return fail(fuzz::overflow);
-  const console::DoubleStore x = console::store_double(x_read.value);
+  if (x_read.overflow) return fail(fuzz::overflow);
+  const exact::DoubleResult x = exact::expected_double(x_read.value);
   if (x.overflow) return fail(fuzz::overflow);
   in.discard_line();
-  if (x_read.status == console::RealStatus::invalid) return fail(fuzz::invalid_input);
+  if (x_read.invalid) return fail(fuzz::invalid_input);
 
   out += fuzz::converted_line(prompt_y);
   const RealRead y = read_real(in);
-  if (y.status == console::RealStatus::overflow) return fail(fuzz::overflow);
+  if (y.overflow) return fail(fuzz::overflow);
   in.discard_line();
-  if (y.status == console::RealStatus::invalid) return fail(fuzz::invalid_input);
+  if (y.invalid) return fail(fuzz::invalid_input);
 
   out += fuzz::converted_line(prompt_z);
   const RealRead z_read = read_real(in);
-  if (z_read.status == console::RealStatus::overflow) return fail(fuzz::overflow);
-  const console::CompStore z = console::store_comp(z_read.value);
+  if (z_read.overflow) return fail(fuzz::overflow);
+  const exact::CompResult z = exact::expected_comp(z_read.value);
   if (z.invalid) return fail(fuzz::invalid_op);
   in.discard_line();
-  if (z_read.status == console::RealStatus::invalid) return fail(fuzz::invalid_input);
+  if (z_read.invalid) return fail(fuzz::invalid_input);
 
   const long double reals[3] = {x.value, y.value, static_cast<long double>(z.value)};
   out += fuzz::converted_line(title_output);
@@ -92,14 +124,14 @@ fuzz::ExpectedRun predict(std::string_view input) {
   out += "a=" + std::to_string(a) + "    b=" + std::to_string(integers[1]) +
          "    c=" + std::to_string(integers[2]) + "\r\n";
   out += fuzz::converted_line(title_reals);
-  out += "x=" + std::string(console::default_real_form(reals[0]).view()) +
-         "    y=" + std::string(console::default_real_form(reals[1]).view()) +
-         "    z=" + std::string(console::default_real_form(reals[2]).view()) + "\r\n";
+  out += "x=" + exact::expected_default_form(reals[0]) +
+         "    y=" + exact::expected_default_form(reals[1]) +
+         "    z=" + exact::expected_default_form(reals[2]) + "\r\n";
   out += "\r\n";
   out += fuzz::converted_line(title_precision);
-  out += "x=" + std::string(console::fixed_real_form(reals[0], 2, 2).view()) +
-         "     y=" + std::string(console::fixed_real_form(reals[1], 2, 2).view()) +
-         "     z=" + std::string(console::fixed_real_form(reals[2], 2, 2).view()) + "\r\n";
+  out += "x=" + exact::expected_fixed_form(reals[0], 2, 2) +
+         "     y=" + exact::expected_fixed_form(reals[1], 2, 2) +
+         "     z=" + exact::expected_fixed_form(reals[2], 2, 2) + "\r\n";
   return run;  // the final line discard cannot fail on a file
 }
 

@@ -22,11 +22,7 @@ namespace {
 
 // The console hands the reader at most 64 characters.
 constexpr std::size_t longest_token = 64;
-// Adjusted exponents at or beyond these give infinity or zero outright.
-constexpr std::int64_t infinity_exponent = 5120;
-constexpr std::int64_t zero_exponent = -5120;
-
-fuzz::ExtendedBits bits_of(const console::Extended& parts) {
+exact::ExtendedBits bits_of(const console::Extended& parts) {
   return {parts.biased_exponent, parts.significand};
 }
 
@@ -35,20 +31,20 @@ void expect_zero(const console::Extended& parts, bool negative, std::string_view
   fuzz::expect(parts.negative == negative, "sign of zero", token);
 }
 
-void expect_nearest(const fuzz::Scaled& exact, const console::Extended& parts,
+void expect_nearest(const exact::Scaled& magnitude, const console::Extended& parts,
                     std::string_view what, std::string_view token) {
-  fuzz::expect(fuzz::is_nearest(exact, bits_of(parts)), what, token);
+  fuzz::expect(exact::is_nearest(magnitude, bits_of(parts)), what, token);
 }
 
 // The oracle must accept what glibc's correctly rounded strtold gives.
-void cross_check_oracle(const fuzz::Scaled& exact, const fuzz::RealModel& model,
+void cross_check_oracle(const exact::Scaled& magnitude, const exact::RealModel& model,
                         std::string_view token) {
   if (model.digits.empty()) return;  // strtold reads no number in ".", "e5"
   const std::string text(token);
   errno = 0;
   const long double value = std::strtold(text.c_str(), nullptr);
   if (!std::isfinite(value)) return;
-  fuzz::expect(fuzz::is_nearest(exact, bits_of(console::Extended::from(std::fabs(value)))),
+  fuzz::expect(exact::is_nearest(magnitude, bits_of(console::Extended::from(std::fabs(value)))),
                "ORACLE SELF-CHECK: the model refuses strtold's value", token);
 }
 
@@ -59,39 +55,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view token(reinterpret_cast<const char*>(data), size);
   const console::RealReading reading = console::read_real(token);
   const console::Extended parts = console::Extended::from(reading.value);
-  const fuzz::RealModel model = fuzz::model_real(token);
+  const exact::RealModel model = exact::model_real(token);
 
   if (!model.valid) {
     fuzz::expect(reading.status == console::RealStatus::invalid, "invalid token accepted", token);
     fuzz::expect(!parts.negative, "partial value of an invalid token has a sign", token);
-    const fuzz::Scaled partial{fuzz::BigUint::from_decimal(model.partial_digits), 0, 0};
+    const exact::Scaled partial{exact::BigUint::from_decimal(model.partial_digits), 0, 0};
     expect_nearest(partial, parts, "partial value of an invalid token", token);
     return 0;
   }
   fuzz::expect(reading.status != console::RealStatus::invalid, "valid token refused", token);
 
-  if (!model.has_nonzero_digit() || model.adjusted_exponent <= zero_exponent) {
+  if (!model.has_nonzero_digit() || model.adjusted_exponent <= exact::zero_exponent) {
     fuzz::expect(reading.status == console::RealStatus::ok, "zero reported as overflow", token);
     expect_zero(parts, model.negative, token);
     return 0;
   }
-  if (model.adjusted_exponent >= infinity_exponent) {
+  if (model.adjusted_exponent >= exact::infinity_exponent) {
     fuzz::expect(reading.status == console::RealStatus::ok, "infinity reported as overflow", token);
     fuzz::expect(std::isinf(reading.value) && parts.negative == model.negative,
                  "signed infinity expected", token);
     return 0;
   }
 
-  const fuzz::Scaled exact{fuzz::BigUint::from_decimal(model.digits), 0,
-                           static_cast<int>(model.adjusted_exponent)};
-  cross_check_oracle(exact, model, token);
-  if (fuzz::overflows(exact)) {
+  const exact::Scaled magnitude{exact::BigUint::from_decimal(model.digits), 0,
+                                static_cast<int>(model.adjusted_exponent)};
+  cross_check_oracle(magnitude, model, token);
+  if (exact::overflows(magnitude)) {
     fuzz::expect(reading.status == console::RealStatus::overflow, "overflow not reported", token);
     return 0;
   }
   fuzz::expect(reading.status == console::RealStatus::ok, "overflow reported for a finite value",
                token);
   fuzz::expect(parts.negative == model.negative, "sign", token);
-  expect_nearest(exact, parts, "value is not the nearest 80-bit value", token);
+  expect_nearest(magnitude, parts, "value is not the nearest 80-bit value", token);
   return 0;
 }

@@ -58,21 +58,21 @@ int decimal_of(std::string_view digits) {
   return value;
 }
 
-fuzz::Scaled magnitude_of(const console::Extended& parts) {
+exact::Scaled magnitude_of(const console::Extended& parts) {
   const int power =
       (parts.biased_exponent == 0 ? 1 : int{parts.biased_exponent}) - exponent_bias - 63;
-  return {fuzz::BigUint(parts.significand), power, 0};
+  return {exact::BigUint(parts.significand), power, 0};
 }
 
 // tolerance = half a unit of the last written digit + the first rounding's slack;
 // `unit_power` is the power of ten of the last written digit's unit and
 // `leading_power` that of the first digit.
-fuzz::Scaled tolerance(int unit_power, int leading_power) {
+exact::Scaled tolerance(int unit_power, int leading_power) {
   // 5 * 10^(unit_power - 1) + slack * 10^(leading_power - 17), on one scale.
   const int low = std::min(unit_power - 1, leading_power - 17);
-  fuzz::BigUint half(5);
+  exact::BigUint half(5);
   half.multiply_pow10(unit_power - 1 - low);
-  fuzz::BigUint slack(first_rounding_slack);
+  exact::BigUint slack(first_rounding_slack);
   slack.multiply_pow10(leading_power - 17 - low);
   half.add(slack);
   return {half, 0, low};
@@ -97,9 +97,9 @@ void check_exponent_layout(std::string_view text, int digits, const console::Ext
   if (tail[1] == '-') exponent = -exponent;
 
   const std::string mantissa = std::string(1, text[1]) + std::string(fraction);
-  const fuzz::Scaled written{fuzz::BigUint::from_decimal(mantissa), 0, exponent - (digits - 1)};
+  const exact::Scaled written{exact::BigUint::from_decimal(mantissa), 0, exponent - (digits - 1)};
   fuzz::expect(
-      fuzz::within(written, magnitude_of(parts), tolerance(exponent - (digits - 1), exponent)),
+      exact::within(written, magnitude_of(parts), tolerance(exponent - (digits - 1), exponent)),
       what + " does not read back within half a unit", input_text);
 }
 
@@ -166,9 +166,9 @@ void check_fixed_form(long double value, const console::Extended& parts) {
     fuzz::expect(digits.find_first_not_of('0', first + 19) == std::string::npos,
                  what + " digits beyond the kept ones", input_text);
   }
-  const fuzz::Scaled written{fuzz::BigUint::from_decimal(digits), 0, -2};
+  const exact::Scaled written{exact::BigUint::from_decimal(digits), 0, -2};
   const int leading_power = static_cast<int>(whole.size()) - 1;
-  fuzz::expect(fuzz::within(written, magnitude_of(parts), tolerance(-2, leading_power)),
+  fuzz::expect(exact::within(written, magnitude_of(parts), tolerance(-2, leading_power)),
                what + " is not within 0.005 of the value", input_text);
 }
 

@@ -8,6 +8,8 @@
 #include "console.h"
 #include "convertor.h"
 #include "generator.h"
+#include "hot_path.h"
+// The system directly, not through the console: the seed counter is no console I/O.
 #include "platform.h"
 #include "span_mean.h"
 #include "tdar.h"
@@ -34,11 +36,8 @@ constexpr int decimals = 2;
 }  // namespace
 
 // The dialogue reads one console statement a line, its check beside it.
-// Hot: its element loops, kept with the per-refill code in few code pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
 // clang-format off
-[[gnu::hot]] int main() {
+HOT_PATH int main() {
   console::Console& con = console::Console::standard();
 
   con.write_line(cyr_to_oem(std::string(prompt_count))); con.check();

@@ -1,5 +1,6 @@
 #include "tdar.h"
 
+// The system directly, not through the console: the array is no console I/O.
 #include "platform.h"
 
 namespace spanmean {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "byte_classes.h"
+#include "hot_path.h"
 
 namespace console {
 namespace {
@@ -42,10 +43,7 @@ inline bool Input::fill() noexcept {
 // It runs about once per refill, so it looks at one byte at a time. The Ctrl+Z
 // stays where it is and at_end_ makes every later fill() refuse at once, so no
 // operation after it reads again or sees the bytes behind it.
-// Hot: the per-refill code, kept together in few code pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] std::string_view Input::next_token_general(std::size_t max_length) noexcept {
+HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noexcept {
   for (;;) {
     if (!fill()) return {};
     while (position_ < end_ && is_separator(buffer_[position_]) &&

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "error_codes.h"
+#include "hot_path.h"
 
 namespace console {
 
@@ -53,10 +54,7 @@ void Output::end_line() noexcept {
 }
 
 // The bytes committed beyond the block move to its start.
-// Hot: the per-block code, kept with the per-element loop in few code pages.
-// Without these marks (the others kept) spanmean used 2-7% more CPU time
-// echoing 10^7 elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] void Output::write_full_block() noexcept {
+HOT_PATH void Output::write_full_block() noexcept {
   write_block(block_.data(), block_size);
   used_ -= block_size;
   static_assert(slack <= block_size);
@@ -72,10 +70,7 @@ void Output::flush() noexcept {
 // A failed write drops what it could not write: keeping it would either grow
 // without bound or retry the failing sink forever. A short write with no error
 // is continued as long as the sink takes bytes.
-// Hot: the per-block code, kept with the per-element loop in few code pages.
-// Without these marks (the others kept) spanmean used 2-7% more CPU time
-// echoing 10^7 elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] void Output::write_block(const char* bytes, std::size_t length) noexcept {
+HOT_PATH void Output::write_block(const char* bytes, std::size_t length) noexcept {
   while (length > 0) {
     const IoResult result = sink_.write(bytes, length);
     if (result.error != 0) {

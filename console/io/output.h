@@ -24,7 +24,7 @@ namespace console {
 
 class Output {
  public:
-  // Into files as well as pipes, though the input of a file is now read in
+  // Into files as well as pipes, though the input of a regular file is read in
   // large blocks and larger writes would be cheaper too: a write that fails
   // part-way through a file (a full disk, a size limit) must be reported by
   // the statement whose 128-byte block failed, with every block before it in

@@ -1,13 +1,11 @@
 #include "standard_stream.h"
 
 #include "error_codes.h"
+#include "hot_path.h"
 
 namespace console {
 
-// Hot: the per-refill code, kept together in few code pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
+HOT_PATH IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
   if (!opened_) {
     opened_ = true;
     available_ =
@@ -26,10 +24,7 @@ SinkOpening StandardOutput::open() noexcept {
   return {false, output_unavailable};
 }
 
-// Hot: the per-block code, kept with the per-element loop in few code pages.
-// Without these marks (the others kept) spanmean used 2-7% more CPU time
-// echoing 10^7 elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
+HOT_PATH IoResult StandardOutput::write(const char* bytes, std::size_t length) noexcept {
   return platform::write(platform::StdHandle::output, bytes, length);
 }
 

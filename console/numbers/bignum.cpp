@@ -90,13 +90,18 @@ void Bignum::add_small(std::uint32_t addend) noexcept {
   }
 }
 
-void Bignum::multiply_pow10(int exponent) noexcept {
-  constexpr std::uint32_t billion = 1000000000U;
-  for (; exponent >= 9; exponent -= 9) multiply_small(billion);
+void Bignum::multiply_power(std::uint32_t base, int chunk, int exponent) noexcept {
+  std::uint32_t chunk_factor = 1;
+  for (int i = 0; i < chunk; ++i) chunk_factor *= base;
+  for (; exponent >= chunk; exponent -= chunk) multiply_small(chunk_factor);
   std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= 10;
+  for (; exponent > 0; --exponent) rest *= base;
   if (rest != 1) multiply_small(rest);
 }
+
+// 10^9 and 5^13 are the largest powers of 10 and 5 below 2^32.
+void Bignum::multiply_pow10(int exponent) noexcept { multiply_power(10, 9, exponent); }
+void Bignum::multiply_pow5(int exponent) noexcept { multiply_power(5, 13, exponent); }
 
 void Bignum::shift_left(int bits) noexcept {
   if (used_ == 0 || bits <= 0) return;

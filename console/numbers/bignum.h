@@ -53,8 +53,9 @@ class Bignum {
 
   void multiply_small(std::uint32_t factor) noexcept;
   void add_small(std::uint32_t addend) noexcept;
-  void multiply_pow10(int exponent) noexcept;
-  void shift_left(int bits) noexcept;  // bits >= 0
+  void multiply_pow10(int exponent) noexcept;  // exponent >= 0
+  void multiply_pow5(int exponent) noexcept;   // exponent >= 0
+  void shift_left(int bits) noexcept;          // bits >= 0
   void shift_right_one() noexcept;
   // Requires *this >= other.
   void subtract(const Bignum& other) noexcept;
@@ -67,6 +68,9 @@ class Bignum {
 
  private:
   void trim() noexcept;
+  // *this * base^exponent, in factors of base^chunk (below 2^32) and one last
+  // smaller factor.
+  void multiply_power(std::uint32_t base, int chunk, int exponent) noexcept;
   // Ends the process when a number of `limbs` limbs would not fit.
   static void require_capacity(std::int64_t limbs) noexcept;
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "hot_path.h"
+
 namespace console {
 namespace {
 
@@ -82,10 +84,7 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
   return {static_cast<std::int64_t>(negative ? 0 - *magnitude : *magnitude), true};
 }
 
-// Hot: the per-refill code, kept together in few code pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
+HOT_PATH IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
   // Tokens of array elements are mostly this short.
   constexpr std::size_t max_short_length = 8;
   if (!token.empty() && token.size() <= max_short_length) {
@@ -107,10 +106,7 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
 }  // namespace
 
 // A token cut by a refill is read here right after it.
-// Hot: the per-refill code, kept together in few code pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] IntegerReading read_int32(std::string_view token) noexcept {
+HOT_PATH IntegerReading read_int32(std::string_view token) noexcept {
   return read_integer(token, int32_type);
 }
 

@@ -30,9 +30,8 @@ IntegerReading read_int64(std::string_view token) noexcept;
 // the token's first eight bytes, first byte lowest; bytes beyond `length` are
 // ignored. Valid only for that form, and then it agrees with read_int32 and
 // read_int64 (below 10^8, the value is in either range). A token of any other
-// form, valid or not, is not read here. std::from_chars in its place measured
-// 15-19 ns per element read against 8-13 ns (number_reading_bench,
-// console_element_read, alternating runs).
+// form, valid or not, is not read here. Faster than std::from_chars in its
+// place (number_reading_bench, console_element_read).
 //   read_short_decimal(word of "-42 7...", 3) == {-42, true}
 [[gnu::always_inline]] inline IntegerReading read_short_decimal(std::uint64_t head,
                                                                 std::size_t length) noexcept {

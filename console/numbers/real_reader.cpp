@@ -43,8 +43,6 @@ constexpr int max_normal_biased_exponent = Extended::max_biased_exponent - 1;
 // one guard bit, and the remainder as sticky information.
 constexpr int quotient_bits = 65;
 
-constexpr std::uint32_t billion = 1'000'000'000U;
-
 int bit_length(Uint128 value) noexcept {
   const auto high = static_cast<std::uint64_t>(value >> 64);
   const auto low = static_cast<std::uint64_t>(value);
@@ -94,15 +92,13 @@ Bignum to_bignum(const Mantissa& mantissa) noexcept {
   while (at < mantissa.count) {
     const int take = std::min(9, mantissa.count - at);
     std::uint32_t chunk = 0;
-    std::uint32_t scale = 1;
     for (int i = 0; i < take; ++i) {
       chunk =
           chunk * 10 +
           static_cast<std::uint32_t>(
               mantissa.digits[static_cast<std::size_t>(at) + static_cast<std::size_t>(i)] - '0');
-      scale *= 10;
     }
-    number.multiply_small(take == 9 ? billion : scale);
+    number.multiply_pow10(take);
     number.add_small(chunk);
     at += take;
   }
@@ -155,20 +151,13 @@ RealReading round_to_extended(bool negative, Uint128 wide, int exponent, bool in
 
 // 10^n = 5^n * 2^n: the power of two goes straight into the binary exponent,
 // so only 5^n is multiplied out, a number a third shorter than 10^n.
-void multiply_pow5(Bignum& number, int exponent) noexcept {
-  constexpr std::uint32_t pow5_13 = 1'220'703'125U;  // the largest power of 5 below 2^32
-  for (; exponent >= 13; exponent -= 13) number.multiply_small(pow5_13);
-  std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= 5;
-  if (rest != 1) number.multiply_small(rest);
-}
-
+//
 // value = mantissa * 5^e * 2^e with e = exponent >= 0: the product with 5^e is
 // formed exactly and its leading 66 bits rounded, the rest acting as sticky bits.
 RealReading scale_up(bool negative, const Mantissa& mantissa) noexcept {
   const int exponent = static_cast<int>(mantissa.exponent);
   Bignum number = to_bignum(mantissa);
-  multiply_pow5(number, exponent);
+  number.multiply_pow5(exponent);
   constexpr int kept_bits = 66;
   const int low = std::max(number.bit_length() - kept_bits, 0);
   const Uint128 wide = (Uint128{number.bits(low + 2, 64)} << 2) | number.bits(low, 2);
@@ -183,7 +172,7 @@ RealReading scale_down(bool negative, const Mantissa& mantissa) noexcept {
   const int k = static_cast<int>(-mantissa.exponent);
   Bignum numerator = to_bignum(mantissa);
   Bignum divisor(1);
-  multiply_pow5(divisor, k);
+  divisor.multiply_pow5(k);
   const int shift = quotient_bits + divisor.bit_length() - numerator.bit_length();
   if (shift >= 0) {
     numerator.shift_left(shift);
@@ -204,7 +193,7 @@ RealReading decimal_to_extended(bool negative, std::string_view integer_digits,
     return signed_infinity(negative, RealStatus::ok);
   if (adjusted_exponent <= zero_adjusted_exponent) return signed_zero(negative);
 
-  // The exponent is now within a few thousand, so the sums fit easily.
+  // The exponent is within a few thousand here, so the sums fit easily.
   const std::int64_t magnitude = mantissa.count + mantissa.exponent;
   if (magnitude >= overflow_magnitude) return signed_infinity(negative, RealStatus::overflow);
   if (magnitude <= zero_magnitude) return signed_zero(negative);

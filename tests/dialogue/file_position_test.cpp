@@ -189,13 +189,8 @@ TEST(FilePosition, EveryFailure) {
 
 // Out of memory needs a limit on the started process itself.
 TEST(FilePosition, OutOfMemory) {
-  const char* command = std::getenv("SPANMEAN_COMMAND");
-  if (command != nullptr && *command != '\0') {
-    GTEST_SKIP() << "address-space limit not applicable through SPANMEAN_COMMAND=" << command;
-  }
-  if (dialogue::built_with_address_sanitizer()) {
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-  }
+  const std::string untestable = dialogue::address_space_limit_untestable();
+  if (!untestable.empty()) GTEST_SKIP() << untestable;
   const std::string rest = padded("", long_input);
   constexpr unsigned long limit = 256UL << 20;
   const Case rows[] = {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -26,6 +27,21 @@ constexpr bool built_with_address_sanitizer() {
 #else
   return false;
 #endif
+}
+
+// Why a limit on spanmean's address space cannot be tested in this run, or
+// empty when it can. The limit is put on the started process: under a command
+// that starts the program (wine) it would strangle that command, not the
+// array; and AddressSanitizer reserves more address space than the limit.
+inline std::string address_space_limit_untestable() {
+  const char* command = std::getenv("SPANMEAN_COMMAND");
+  if (command != nullptr && *command != '\0') {
+    return std::string("address-space limit not applicable through SPANMEAN_COMMAND=") + command;
+  }
+  if (built_with_address_sanitizer()) {
+    return "AddressSanitizer reserves more address space than the limit allows";
+  }
+  return {};
 }
 
 // `text` with its full stops made literal for a regular expression.

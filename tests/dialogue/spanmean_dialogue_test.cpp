@@ -141,15 +141,8 @@ TEST(SpanmeanDialogue, FailuresEndWithTheirReport) {
 }
 
 TEST(SpanmeanDialogue, StorageThatCannotBeObtainedIsOutOfMemory) {
-  // The limit is put on the started process: under an emulator that starts the
-  // program (wine) it would strangle the emulator itself, not the array.
-  const char* command = std::getenv("SPANMEAN_COMMAND");
-  if (command != nullptr && *command != '\0') {
-    GTEST_SKIP() << "address-space limit not applicable through SPANMEAN_COMMAND=" << command;
-  }
-  if (dialogue::built_with_address_sanitizer()) {
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-  }
+  const std::string untestable = dialogue::address_space_limit_untestable();
+  if (!untestable.empty()) GTEST_SKIP() << untestable;
   RunOptions options;
   options.address_space_limit = 256UL << 20;
   for (const char* count : {"500000000\n1\n", "536870911\n1\n"}) {

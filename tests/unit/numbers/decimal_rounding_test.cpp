@@ -29,8 +29,6 @@ namespace {
 using console::Extended;
 using console::RoundedDecimal;
 
-constexpr bool extended_is_x87 = std::numeric_limits<long double>::digits == 64;
-
 // A value given by its digits and exponent, trailing zeros folded into the
 // exponent, so that differently scaled spellings of one value compare equal.
 std::string canonical(std::string digits, int exponent) {
@@ -77,7 +75,6 @@ void check_kept_digits(const KeptDigitsCase& row) {
 }
 
 TEST(DecimalRoundingTest, KeepsEighteenDigitsOrNineteenJustAboveAPowerOfTen) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const KeptDigitsCase rows[] = {
       {0.0L, {0, 0}},
       {1.5L, {150000000000000000, -17}},
@@ -100,7 +97,6 @@ TEST(DecimalRoundingTest, KeepsEighteenDigitsOrNineteenJustAboveAPowerOfTen) {
 }
 
 TEST(DecimalRoundingTest, FixedFormRoundsAtTheSeventeenthDecimalBelowTen) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const auto fixed = [](long double value) {
     return console::round_for_fixed_form(Extended::from(value));
   };
@@ -151,7 +147,6 @@ TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
 }
 
 TEST(DecimalRoundingTest, BinaryExponentCoversNormalsAndDenormals) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   EXPECT_EQ(console::binary_exponent(Extended::from(1.0L)), 0);
   EXPECT_EQ(console::binary_exponent(Extended::from(10.0L)), 3);
   EXPECT_EQ(console::binary_exponent(Extended::from(0.1L)), -4);
@@ -183,7 +178,6 @@ TEST(DecimalRoundingTest, KeptDigitsMatchExactRoundingOfRandomValues) {
 // The same rounding cross-checked with the C library's exact long double
 // printing ("%.*Le" rounds the exact value to nearest, ties to even).
 TEST(DecimalRoundingTest, KeptDigitsAgreeWithCLibraryPrinting) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(7);
   for (int i = 0; i < 2000; ++i) {
     const Extended value = exact::random_extended(random, 16383 - 200, 16383 + 200);
@@ -201,7 +195,6 @@ TEST(DecimalRoundingTest, KeptDigitsAgreeWithCLibraryPrinting) {
 // exact value to nearest, ties to even); the fixed form of a value below
 // 2^-16000 is 0 at its 17th decimal, above 2^16000 it is the first rounding.
 TEST(DecimalRoundingTest, ExtremesOfTheFormatMatchExactRounding) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const auto parts = [](std::uint16_t biased_exponent, std::uint64_t significand) {
     Extended value;
     value.biased_exponent = biased_exponent;

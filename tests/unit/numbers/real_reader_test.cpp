@@ -24,8 +24,6 @@ using console::Extended;
 using console::RealStatus;
 __extension__ using Uint128 = unsigned __int128;
 
-constexpr bool is_x87_extended = std::numeric_limits<long double>::digits == 64;
-
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr int min_lsb_exponent = Extended::denormal_scale;  // -16445
 
@@ -77,7 +75,6 @@ constexpr RealStatus invalid = RealStatus::invalid;
 constexpr RealStatus overflow = RealStatus::overflow;
 
 TEST(RealReaderSyntax, AcceptedShapes) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   expect_rows({
       {"1e3", 1000.0L, ok},
       {"1E3", 1000.0L, ok},
@@ -114,7 +111,6 @@ TEST(RealReaderSyntax, AcceptedShapes) {
 // A rejected token still yields the whole number formed by the mantissa digits
 // met before the offending character: no sign, point or exponent applied.
 TEST(RealReaderSyntax, RejectedShapesKeepTheirLeadingDigits) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   expect_rows({
       {"+", 0.0L, invalid},
       {"-", 0.0L, invalid},
@@ -164,7 +160,6 @@ TEST(RealReaderSyntax, RejectedShapesKeepTheirLeadingDigits) {
 // its bounds decide before any arithmetic, except that a token without a
 // non-zero digit is always zero.
 TEST(RealReaderExponent, BoundsOnTheAdjustedExponent) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   expect_rows({
       {"1e5120", infinity, ok},
       {"-1e5120", -infinity, ok},
@@ -200,7 +195,6 @@ TEST(RealReaderExponent, BoundsOnTheAdjustedExponent) {
 // halfway to 2^16384, above which a value rounds beyond the format. The long
 // mantissas are that halfway point cut to 57 or 58 digits, and one unit above.
 TEST(RealReaderOverflow, LargestValueAndTheHalfwayPoint) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   expect_rows({
       {"1.18973149535723176502e4932", largest, ok},
       {"-1.18973149535723176502e4932", -largest, ok},
@@ -220,7 +214,6 @@ TEST(RealReaderOverflow, LargestValueAndTheHalfwayPoint) {
 // zero. Long mantissas are halfway points cut to 57 or 58 digits, and one
 // unit above.
 TEST(RealReaderSubnormal, RoundingAtTheLastDenormalBit) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   const long double two_denormals = from_parts(false, 0, 2);
   const long double three_denormals = from_parts(false, 0, 3);
   expect_rows({
@@ -250,7 +243,6 @@ TEST(RealReaderSubnormal, RoundingAtTheLastDenormalBit) {
 
 // Exact halfway cases that fit a token go to the even significand.
 TEST(RealReaderRounding, ExactTiesGoToEven) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   expect_rows({
       {"18446744073709551617", 18446744073709551616.0L, ok},
       {"18446744073709551619", 18446744073709551620.0L, ok},
@@ -273,14 +265,14 @@ struct DecimalCase {
   std::int64_t adjusted = 0;  // written exponent minus the digits after the point
 };
 
-// value = digits * 10^adjusted, checked against the reading with the fuzz
-// oracle's exact arithmetic (fuzz/exact_number.h), which shares no code with
+// value = digits * 10^adjusted, checked against the reading with the test
+// oracle's exact arithmetic (tests/support/exact_number.h), which shares no code with
 // the library's Bignum: the result must be the value's nearest 80-bit
 // neighbour, ties to even, or overflow when the value rounds beyond the largest.
 class Oracle {
  public:
   explicit Oracle(const DecimalCase& c)
-      : case_(c), exact_{fuzz::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
+      : case_(c), exact_{exact::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
 
   void check(const console::RealReading& reading) const {
     const Extended got = Extended::from(reading.value);
@@ -297,28 +289,28 @@ class Oracle {
       EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
       return;
     }
-    if (fuzz::overflows(exact_)) {
+    if (exact::overflows(exact_)) {
       EXPECT_EQ(reading.status, RealStatus::overflow) << where;
       EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
       return;
     }
     EXPECT_EQ(reading.status, RealStatus::ok) << where;
-    EXPECT_TRUE(fuzz::is_nearest(exact_, {got.biased_exponent, got.significand}))
+    EXPECT_TRUE(exact::is_nearest(exact_, {got.biased_exponent, got.significand}))
         << where << ": not the nearest extended value (ties to even)";
   }
 
   // True when the value is exactly halfway between m * 2^lsb and the value
   // one unit above it.
   bool is_midpoint_above(std::uint64_t significand, int lsb) const {
-    fuzz::BigUint twice(significand);
+    exact::BigUint twice(significand);
     twice.shift_left(1);
     twice.add_small(1);
-    return fuzz::compare(exact_, fuzz::Scaled{twice, lsb - 1, 0}) == 0;
+    return exact::compare(exact_, exact::Scaled{twice, lsb - 1, 0}) == 0;
   }
 
  private:
   const DecimalCase& case_;
-  fuzz::Scaled exact_;
+  exact::Scaled exact_;
 };
 
 // A second, unrelated opinion: the C library's own reader, for tokens in its
@@ -419,7 +411,6 @@ DecimalCase random_case(std::mt19937_64& rng) {
 }
 
 TEST(RealReaderRounding, RandomDigitStringsAgreeWithExactArithmetic) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   std::mt19937_64 rng(20240611);
   for (int i = 0; i < 3000; ++i) {
     expect_correctly_rounded(random_case(rng));
@@ -432,7 +423,6 @@ TEST(RealReaderRounding, RandomDigitStringsAgreeWithExactArithmetic) {
 // with a four-digit exponent just inside the overflow bound, 58 (57) with "e-"
 // and four digits just inside the bound of zero, 64 digits alone, a point and 63.
 TEST(RealReaderRounding, LongestTokensAtTheEndsOfTheRangeAgreeWithExactArithmetic) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   const std::string nines(64, '9');
   const std::string ones(64, '1');
   // The largest extended value, about 1.18973e4932, to 57 digits.
@@ -545,7 +535,6 @@ std::string subtract_one(std::string digits) {
 // between neighbouring extended values, across the normal range, among the
 // denormals, at the top of the format and where exact ties fit a token.
 TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
-  if (!is_x87_extended) GTEST_SKIP() << "long double is not the 80-bit extended format";
   std::mt19937_64 rng(77031);
   const auto pick = [&rng](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(rng);

@@ -11,94 +11,20 @@
 #include "exact_decimal.h"
 #include "extended.h"
 #include "random_extended.h"
+#include "real_forms.h"
 
 namespace {
 
 using console::Extended;
 using exact::ExactDecimal;
+using exact::expected_exponent_layout;
+using exact::expected_fixed_text;
+using exact::four_digit_exponent;
 using exact::Tie;
 
-constexpr bool extended_is_x87 = std::numeric_limits<long double>::digits == 64;
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 
 std::string blanks(int count) { return std::string(count, ' '); }
-
-std::string four_digit_exponent(int exponent) {
-  const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-  return std::string(exponent < 0 ? "-" : "+") + std::string(4 - digits.size(), '0') + digits;
-}
-
-// --- Independent expected texts, from the exact string oracle ---------------
-
-// The exponent layout with k digits: the oracle's first rounding, then half
-// away from zero at the k-th digit.
-std::string expected_exponent_layout(const Extended& value, int k) {
-  const std::string sign = value.negative ? "-" : " ";
-  if (value.significand == 0) return sign + "0." + std::string(k - 1, '0') + "E+0000";
-  const ExactDecimal first = exact::first_rounding(value);
-  int lead = first.leading_exponent();
-  std::string mantissa = exact::round_at(first, lead - k + 1, Tie::away_from_zero);
-  if (static_cast<int>(mantissa.size()) > k) {  // 9.9|5 became 10.0
-    mantissa.pop_back();
-    ++lead;
-  }
-  return sign + mantissa.substr(0, 1) + "." + mantissa.substr(1) + "E" + four_digit_exponent(lead);
-}
-
-// The fixed text (no field) of a value below 2^120 with d decimals.
-std::string expected_fixed_text(const Extended& value, int d) {
-  const ExactDecimal exact_value = exact::exact_decimal(value);
-  ExactDecimal first;
-  if (exact_value.is_zero() || exact_value.leading_exponent() < 1) {
-    first = {exact::round_at(exact_value, -17, Tie::to_even), -17};
-  } else {
-    first = exact::first_rounding(value);
-  }
-  std::string units = exact::round_at(first, -d, Tie::away_from_zero);
-  if (static_cast<int>(units.size()) <= d) units.insert(0, d + 1 - units.size(), '0');
-  const std::string integer_part = units.substr(0, units.size() - d);
-  const std::string fraction = units.substr(units.size() - d);
-  return (value.negative ? "-" : "") + integer_part + (d > 0 ? "." + fraction : "");
-}
-
-// --- Exact decimal arithmetic on digit strings for the error bound ----------
-
-std::string digits_at(const ExactDecimal& value, int exponent) {
-  return value.is_zero() ? "0" : value.digits + std::string(value.exponent - exponent, '0');
-}
-
-int compare_digits(const std::string& left, const std::string& right) {
-  if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
-  return left.compare(right) < 0 ? -1 : (left == right ? 0 : 1);
-}
-
-std::string add_digits(const std::string& left, const std::string& right) {
-  std::string result;
-  int carry = 0;
-  for (std::size_t i = 0; i < std::max(left.size(), right.size()) || carry != 0; ++i) {
-    const int sum = carry + (i < left.size() ? left[left.size() - 1 - i] - '0' : 0) +
-                    (i < right.size() ? right[right.size() - 1 - i] - '0' : 0);
-    result.push_back(static_cast<char>('0' + sum % 10));
-    carry = sum / 10;
-  }
-  std::reverse(result.begin(), result.end());
-  return exact::strip_leading_zeros(result);
-}
-
-std::string subtract_digits(const std::string& larger, const std::string& smaller) {
-  std::string result = larger;
-  int borrow = 0;
-  for (int i = 0; i < static_cast<int>(result.size()); ++i) {
-    const int at = static_cast<int>(result.size()) - 1 - i;
-    const int from_smaller =
-        i < static_cast<int>(smaller.size()) ? smaller[smaller.size() - 1 - i] - '0' : 0;
-    int digit = result[at] - '0' - borrow - from_smaller;
-    borrow = digit < 0 ? 1 : 0;
-    if (digit < 0) digit += 10;
-    result[at] = static_cast<char>('0' + digit);
-  }
-  return exact::strip_leading_zeros(result);
-}
 
 // --- Checkers ----------------------------------------------------------------
 
@@ -134,7 +60,6 @@ void expect_layout(const LayoutCase& row) {
 // --- Default real form -------------------------------------------------------
 
 TEST(RealWriterTest, DefaultFormWritesTheSignMantissaAndFourDigitExponent) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   expect_default(1.5L, " 1.50000000000000E+0000");
   expect_default(-0.1L, "-1.00000000000000E-0001");
   expect_default(0.1, " 1.00000000000000E-0001");
@@ -151,7 +76,6 @@ TEST(RealWriterTest, DefaultFormWritesTheSignMantissaAndFourDigitExponent) {
 }
 
 TEST(RealWriterTest, DefaultFormRoundsTheFirstDecimalHalfUpAtTheSixteenthDigit) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   // Exact 16-digit integers: ties to even would give ...00 and ...02.
   expect_default(1000000000000005.0L, " 1.00000000000001E+0015");
   expect_default(1000000000000025.0L, " 1.00000000000003E+0015");
@@ -167,7 +91,6 @@ TEST(RealWriterTest, DefaultFormRoundsTheFirstDecimalHalfUpAtTheSixteenthDigit) 
 }
 
 TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitRule) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   expect_default(static_cast<long double>(1234567890123456789LL), " 1.23456789012346E+0018");
   expect_default(static_cast<long double>(9223372036854775807LL), " 9.22337203685478E+0018");
   expect_default(static_cast<long double>(1000000000000000001LL), " 1.00000000000000E+0018");
@@ -180,7 +103,6 @@ TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitR
 }
 
 TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   using Limits = std::numeric_limits<long double>;
   expect_default(Limits::max(), " 1.18973149535723E+4932");
   expect_default(-Limits::max(), "-1.18973149535723E+4932");
@@ -191,7 +113,6 @@ TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
 }
 
 TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   expect_default(infinity, blanks(19) + "+Inf");
   expect_default(-infinity, blanks(19) + "-Inf");
@@ -213,7 +134,6 @@ TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
 }
 
 TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const LayoutCase rows[] = {
       {1e40L, 2, " 1.0E+0040"},
       {1.5L, 1, " 2.E+0000"},
@@ -235,7 +155,6 @@ TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes)
 // --- Fixed real form ---------------------------------------------------------
 
 TEST(RealWriterTest, FixedFormWithTwoDecimalsRoundsTheFirstDecimalHalfUp) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const FixedCase rows[] = {
       {1.5L, 2, 2, "1.50"},
       {-0.1L, 2, 2, "-0.10"},
@@ -259,7 +178,6 @@ TEST(RealWriterTest, FixedFormWithTwoDecimalsRoundsTheFirstDecimalHalfUp) {
 }
 
 TEST(RealWriterTest, FixedFormOfLongIntegersWritesDigitsBeyondTheKeptOnesAsZero) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const FixedCase rows[] = {
       {static_cast<long double>(1234567890123456789LL), 2, 2, "1234567890123456790.00"},
       {static_cast<long double>(9223372036854775807LL), 2, 2, "9223372036854775810.00"},
@@ -272,7 +190,6 @@ TEST(RealWriterTest, FixedFormOfLongIntegersWritesDigitsBeyondTheKeptOnesAsZero)
 }
 
 TEST(RealWriterTest, FixedFormHonoursWidthAndDecimals) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const FixedCase rows[] = {
       {3.14159L, 10, 3, "     3.142"},
       {-3.14159L, 10, 0, "        -3"},
@@ -291,7 +208,6 @@ TEST(RealWriterTest, FixedFormHonoursWidthAndDecimals) {
 }
 
 TEST(RealWriterTest, FixedFormSwitchesToTheExponentLayoutAtTwoToThe120) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   const long double two_to_120 = std::ldexp(1.0L, 120);
   const long double just_below = std::nextafter(two_to_120, 0.0L);
   // 2^120 - 2^56 = 1329227995784915872831749466242416640, 19 digits kept.
@@ -314,7 +230,6 @@ TEST(RealWriterTest, FixedFormSwitchesToTheExponentLayoutAtTwoToThe120) {
 }
 
 TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   using Limits = std::numeric_limits<long double>;
   const FixedCase rows[] = {
       {Limits::min(), 2, 2, "0.00"},
@@ -335,7 +250,6 @@ TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
 // half a unit of the 15th digit plus half a unit of the last digit kept by the
 // first rounding (at most 10^(D-17)), the allowance of the double rounding.
 TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(1729);
   for (int i = 0; i < 300; ++i) {
     const Extended value = i % 2 == 0
@@ -356,22 +270,15 @@ TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
     const ExactDecimal exact_value = exact::exact_decimal(value);
     const int d = exact_value.leading_exponent();
     const ExactDecimal written{mantissa, exponent - 14};
-    // 2 * |written - v| <= 10^(D-14) + 10^(D-17) = 1001 * 10^(D-17)
-    const int common = std::min(exact_value.exponent, std::min(written.exponent, d - 17));
-    const std::string exact_digits = digits_at(exact_value, common);
-    const std::string written_digits = digits_at(written, common);
-    const std::string difference = compare_digits(exact_digits, written_digits) >= 0
-                                       ? subtract_digits(exact_digits, written_digits)
-                                       : subtract_digits(written_digits, exact_digits);
-    const std::string doubled = add_digits(difference, difference);
-    const std::string bound = digits_at({"1001", d - 17}, common);
-    ASSERT_LE(compare_digits(doubled, bound), 0) << "exact value has " << exact_value.digits.size()
-                                                 << " digits, exponent " << exact_value.exponent;
+    // |written - v| <= (10^(D-14) + 10^(D-17)) / 2 = 1001 * 2^-1 * 10^(D-17)
+    const exact::Scaled bound{exact::BigUint(1001), -1, d - 17};
+    ASSERT_TRUE(exact::within(exact::scaled(written), exact::magnitude(value), bound))
+        << "exact value has " << exact_value.digits.size() << " digits, exponent "
+        << exact_value.exponent;
   }
 }
 
 TEST(RealWriterTest, ExponentLayoutMatchesTheOracleForRandomValuesAndDigitCounts) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(31337);
   std::uniform_int_distribution<int> digit_count(1, 24);
   for (int i = 0; i < 300; ++i) {
@@ -386,7 +293,6 @@ TEST(RealWriterTest, ExponentLayoutMatchesTheOracleForRandomValuesAndDigitCounts
 }
 
 TEST(RealWriterTest, FixedFormMatchesTheOracleForRandomValues) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(4242);
   std::uniform_int_distribution<int> decimals(0, 20);
   std::uniform_int_distribution<int> width(0, 40);
@@ -405,7 +311,6 @@ TEST(RealWriterTest, FixedFormMatchesTheOracleForRandomValues) {
 }
 
 TEST(RealWriterTest, FixedFormAtAndAboveTwoToThe120MatchesTheOracleLayout) {
-  if (!extended_is_x87) GTEST_SKIP() << "needs the 80-bit extended long double";
   std::mt19937_64 random(120);
   std::uniform_int_distribution<int> width(0, 40);
   for (int i = 0; i < 200; ++i) {

@@ -28,12 +28,10 @@ constexpr milliseconds poll_step{10};
 constexpr milliseconds drain_quiet{60};
 
 constexpr char enter = '\r';
-// The system call number of read() in /proc/PID/syscall, and its first
-// argument for standard input.
+// The system call number of read() in /proc/PID/syscall (x86-64 or i386, the
+// x87 machines), and its first argument for standard input.
 #if defined(__x86_64__)
 constexpr std::string_view read_on_standard_input = "0 0x0 ";
-#elif defined(__aarch64__)
-constexpr std::string_view read_on_standard_input = "63 0x0 ";
 #else
 constexpr std::string_view read_on_standard_input = "3 0x0 ";
 #endif

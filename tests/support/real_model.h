@@ -1,6 +1,6 @@
 #pragma once
 
-// An independent model of the real token, for the fuzz oracles: its syntax,
+// An independent model of the real token, for the oracles of the real reader: its syntax,
 // its exact decimal value, and whether an 80-bit result is that value rounded
 // to nearest, ties to even (checked with exact arithmetic, exact_number.h).
 //
@@ -12,7 +12,7 @@
 
 #include "exact_number.h"
 
-namespace fuzz {
+namespace exact {
 
 struct RealModel {
   bool valid = false;
@@ -27,18 +27,23 @@ struct RealModel {
 
 RealModel model_real(std::string_view token);
 
+// Adjusted exponents at or beyond these give infinity or zero outright,
+// whatever the digits.
+constexpr std::int64_t infinity_exponent = 5120;
+constexpr std::int64_t zero_exponent = -5120;
+
 // The bits of an 80-bit value (the sign left out).
 struct ExtendedBits {
   std::uint16_t biased_exponent;
   std::uint64_t significand;
 };
 
-// True when `bits` is the canonical 80-bit encoding of `exact` (>= 0) rounded to
-// nearest, ties to even, denormals included; false too when `exact` rounds
+// True when `bits` is the canonical 80-bit encoding of `value` (>= 0) rounded to
+// nearest, ties to even, denormals included; false too when `value` rounds
 // beyond the largest finite value.
-bool is_nearest(const Scaled& exact, ExtendedBits bits);
+bool is_nearest(const Scaled& value, ExtendedBits bits);
 
-// True when `exact` (>= 0) rounds to nearest beyond the largest finite value.
-bool overflows(const Scaled& exact);
+// True when `value` (>= 0) rounds to nearest beyond the largest finite value.
+bool overflows(const Scaled& value);
 
-}  // namespace fuzz
+}  // namespace exact

@@ -1,6 +1,6 @@
 #include "real_model.h"
 
-namespace fuzz {
+namespace exact {
 namespace {
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -68,12 +68,12 @@ RealModel model_real(std::string_view token) {
   return model;
 }
 
-bool overflows(const Scaled& exact) {
+bool overflows(const Scaled& value) {
   const Scaled limit = halfway_above(~std::uint64_t{0}, lowest_bit_power(largest_finite_exponent));
-  return compare(exact, limit) >= 0;  // the tie goes to the even neighbour, 2^16384
+  return compare(value, limit) >= 0;  // the tie goes to the even neighbour, 2^16384
 }
 
-bool is_nearest(const Scaled& exact, ExtendedBits bits) {
+bool is_nearest(const Scaled& value, ExtendedBits bits) {
   constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
   const std::uint16_t exponent = bits.biased_exponent;
   const std::uint64_t significand = bits.significand;
@@ -81,12 +81,12 @@ bool is_nearest(const Scaled& exact, ExtendedBits bits) {
   // (or zero) has not.
   if (exponent > largest_finite_exponent) return false;
   if ((exponent != 0) != ((significand & integer_bit) != 0)) return false;
-  if (overflows(exact)) return false;
+  if (overflows(value)) return false;
 
   const int power = lowest_bit_power(exponent);
   const bool even = (significand & 1) == 0;
   const Scaled upper = halfway_above(significand, power);
-  const int above = compare(exact, upper);
+  const int above = compare(value, upper);
   if (above > 0 || (above == 0 && !even)) return false;
   if (significand == 0) return true;  // zero: exact lies at or below the first halfway point
 
@@ -104,8 +104,8 @@ bool is_nearest(const Scaled& exact, ExtendedBits bits) {
     twice.subtract(BigUint(1));
     lower = {twice, power - 1, 0};
   }
-  const int below = compare(exact, lower);
+  const int below = compare(value, lower);
   return below > 0 || (below == 0 && even);
 }
 
-}  // namespace fuzz
+}  // namespace exact

@@ -1,7 +1,8 @@
 #pragma once
 
-// Exact arithmetic for the fuzz oracles, written apart from the console library
-// so that a fault in the library's own big numbers cannot hide itself.
+// Exact arithmetic for the test oracles (unit tests and fuzz targets), written
+// apart from the console library so that a fault in the library's own big
+// numbers cannot hide itself.
 //
 // BigUint is a plain non-negative whole number of any size; Scaled is
 // m * 2^pow2 * 10^pow10, enough to hold every decimal text and every 80-bit
@@ -10,10 +11,11 @@
 // Example: compare(Scaled{BigUint(5), -1, 0}, Scaled{BigUint(25), 0, -1}) == 0  // 2.5 == 2.5
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
-namespace fuzz {
+namespace exact {
 
 class BigUint {
  public:
@@ -30,11 +32,15 @@ class BigUint {
   void shift_left(int bits);          // bits >= 0
   void add(const BigUint& other);
   void subtract(const BigUint& smaller);  // requires *this >= smaller
+  // The decimal digits, without leading zeros ("0" for zero).
+  std::string to_decimal() const;
 
   friend int compare(const BigUint& left, const BigUint& right);
 
  private:
   void trim();
+  // *this * base^exponent, in factors of base^chunk (below 2^32) and one last one.
+  void multiply_power(std::uint32_t base, int chunk, int exponent);
   std::vector<std::uint32_t> limbs_;  // least significant first, no leading zero limb
 };
 
@@ -52,4 +58,4 @@ int compare(const Scaled& left, const Scaled& right);
 // True when |a - b| <= tolerance.
 bool within(const Scaled& a, const Scaled& b, const Scaled& tolerance);
 
-}  // namespace fuzz
+}  // namespace exact

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fuzz {
+namespace exact {
 
 BigUint::BigUint(std::uint64_t value) {
   while (value != 0) {
@@ -41,21 +41,18 @@ void BigUint::add_small(std::uint32_t addend) {
   }
 }
 
-void BigUint::multiply_pow10(int exponent) {
-  constexpr int chunk = 9;  // 10^9 fits 32 bits
-  for (; exponent >= chunk; exponent -= chunk) multiply_small(1000000000U);
+void BigUint::multiply_power(std::uint32_t base, int chunk, int exponent) {
+  std::uint32_t chunk_factor = 1;
+  for (int i = 0; i < chunk; ++i) chunk_factor *= base;
+  for (; exponent >= chunk; exponent -= chunk) multiply_small(chunk_factor);
   std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= 10;
+  for (; exponent > 0; --exponent) rest *= base;
   multiply_small(rest);
 }
 
-void BigUint::multiply_pow5(int exponent) {
-  constexpr int chunk = 13;  // 5^13 fits 32 bits
-  for (; exponent >= chunk; exponent -= chunk) multiply_small(1220703125U);
-  std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= 5;
-  multiply_small(rest);
-}
+// 10^9 and 5^13 fit 32 bits.
+void BigUint::multiply_pow10(int exponent) { multiply_power(10, 9, exponent); }
+void BigUint::multiply_pow5(int exponent) { multiply_power(5, 13, exponent); }
 
 void BigUint::shift_left(int bits) {
   if (is_zero() || bits == 0) return;
@@ -98,6 +95,32 @@ void BigUint::subtract(const BigUint& smaller) {
     limbs_[i] = static_cast<std::uint32_t>(difference);
   }
   trim();
+}
+
+std::string BigUint::to_decimal() const {
+  if (is_zero()) return "0";
+  // Nine digits at a time, the remainders of repeated divisions by 10^9,
+  // lowest first.
+  constexpr std::uint32_t billion = 1000000000U;
+  std::vector<std::uint32_t> rest = limbs_;
+  std::vector<std::uint32_t> nines;
+  while (!rest.empty()) {
+    std::uint64_t remainder = 0;
+    for (std::size_t i = rest.size(); i-- > 0;) {
+      const std::uint64_t current = (remainder << 32) | rest[i];
+      rest[i] = static_cast<std::uint32_t>(current / billion);
+      remainder = current % billion;
+    }
+    while (!rest.empty() && rest.back() == 0) rest.pop_back();
+    nines.push_back(static_cast<std::uint32_t>(remainder));
+  }
+  std::string digits = std::to_string(nines.back());
+  for (std::size_t i = nines.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(nines[i]);
+    digits.append(9 - part.size(), '0');
+    digits += part;
+  }
+  return digits;
 }
 
 void BigUint::trim() {
@@ -154,4 +177,4 @@ bool within(const Scaled& a, const Scaled& b, const Scaled& tolerance) {
   return compare(larger, whole[2]) <= 0;
 }
 
-}  // namespace fuzz
+}  // namespace exact
