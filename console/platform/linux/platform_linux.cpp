@@ -1,11 +1,10 @@
 // The console's operating-system services on Linux. Plain POSIX but for what
-// only Linux has: the running program's file name (/proc/self/exe), the start
+// only Linux has: the running program's file name (/proc/self), the start
 // of its image (__ehdr_start) and the hint for huge pages.
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
-#include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -13,16 +12,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "cp866_utf8.h"
 #include "descriptor_io.h"
 #include "hot_path.h"
 #include "platform.h"
 #include "read_ahead.h"
 #include "terminal_utf8.h"
+#include "utf8_locale.h"
 #include "x87_control.h"
 
 namespace platform {
@@ -44,24 +44,12 @@ int descriptor(StdHandle handle) noexcept {
 enum class HandleText : unsigned char { undecided, bytes, utf8 };
 HandleText handle_texts[3] = {HandleText::undecided, HandleText::undecided, HandleText::undecided};
 
-// The character set of the locale the environment names (LC_ALL, LC_CTYPE,
-// LANG), asked for once; the program's own locale stays as it was.
+// The locale the environment names (LC_ALL, LC_CTYPE, LANG) decides by its
+// name alone: no locale is loaded, so a name that is not installed, or no file
+// descriptor left to load one, decides the same.
 bool locale_is_utf8() noexcept {
-  static const bool utf8 = [] {
-    const char* const current = setlocale(LC_CTYPE, nullptr);
-    char previous[256] = "C";
-    if (current != nullptr && std::strlen(current) < sizeof previous) {
-      std::strcpy(previous, current);
-    }
-    bool is_utf8 = false;
-    if (setlocale(LC_CTYPE, "") != nullptr) {
-      const char* const codeset = nl_langinfo(CODESET);
-      is_utf8 = codeset != nullptr &&
-                (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-    }
-    setlocale(LC_CTYPE, previous);
-    return is_utf8;
-  }();
+  static const bool utf8 = terminal_utf8::environment_names_utf8(
+      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return utf8;
 }
 
