@@ -78,8 +78,16 @@ IoResult read_typed_utf8(char* buffer, std::size_t capacity) noexcept {
   const auto read_terminal = [](char* raw, std::size_t raw_capacity) noexcept {
     return read_descriptor(STDIN_FILENO, raw, raw_capacity);
   };
+  // The bytes of the typed lines, and of what Ctrl+D sent, that no read has
+  // taken. A line typed ahead counts too: a piece sent by Ctrl+D that fills a
+  // read exactly, with another line already typed behind it, is read on into
+  // that line. A terminal that cannot tell is taken to hold more.
+  const auto terminal_holds_more = []() noexcept {
+    int waiting = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting > 0;
+  };
   // A caller may ask for more than one refill of the reader holds.
-  return reader.refill(read_terminal, buffer,
+  return reader.refill(read_terminal, terminal_holds_more, buffer,
                        std::min(capacity, terminal_utf8::TypedLineReader::max_capacity));
 }
 
