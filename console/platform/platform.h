@@ -34,7 +34,8 @@ struct IoResult {
 
 // Once, before anything else: the floating-point settings (round to nearest,
 // 64-bit significand) and, where the system has them, signals that would end
-// the program silently on a broken pipe are turned into ordinary write errors.
+// the program silently on a broken pipe or a write past the file-size limit
+// are turned into ordinary write errors.
 void start_up() noexcept;
 
 HandleKind handle_kind(StdHandle handle) noexcept;

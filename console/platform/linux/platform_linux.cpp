@@ -114,9 +114,10 @@ IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
 
 void start_up() noexcept {
   load_x87_control_word();
-  // A reader that goes away must give an ordinary write error (EPIPE), not a
-  // silent death by signal.
+  // A reader that goes away, or a write past the file-size limit, must give an
+  // ordinary write error (EPIPE, EFBIG), not a silent death by signal.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 HandleKind handle_kind(StdHandle handle) noexcept {
