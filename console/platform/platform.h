@@ -57,7 +57,9 @@ std::string module_file_name();
 // Offset of a code address from the start of the module image holding it.
 std::uint32_t code_offset(const void* address) noexcept;
 
-// Converts a text from the system's ANSI code page to its OEM code page in place.
+// Converts a text of the system's own, such as the module name, to the
+// console's code page in place: on Windows from the ANSI code page to the OEM
+// one, on Linux from UTF-8 to code page 866.
 void ansi_to_oem(std::string& text) noexcept;
 
 // Zero-filled storage of `bytes` bytes straight from the system, for one large

@@ -143,15 +143,62 @@ HOT_PATH IoResult write(StdHandle handle, const char* bytes, std::size_t length)
   return write_descriptor(descriptor(handle), bytes, length);
 }
 
-// The link names the file the program was started from, and the system adds
-// " (deleted)" to it once that file is deleted or replaced while the program
-// runs. The addition is dropped unless the name, as it is, is the running
-// program's file (one really named so).
+// The start of the program's own image: its ELF header, where the linker
+// puts this symbol. The addresses reported are always in the program's code.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
+
+namespace {
+
+// The whole path of the running program's file, or "" when the system does
+// not say. /proc/self/exe names it unless the path is longer than the system's
+// limit for a link (4095 bytes); the line of the program's image in
+// /proc/self/maps names it at any length.
+std::string running_program_path() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) break;
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+  const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const IoResult got = read_descriptor(maps, buffer, sizeof buffer);
+    if (got.error != 0 || got.count == 0) break;
+    text.append(buffer, got.count);
+  }
+  close(maps);
+  // "start-end perms offset device inode   /path": the path is the line's first '/'.
+  const auto image = reinterpret_cast<std::uintptr_t>(__ehdr_start);
+  for (std::size_t line = 0; line < text.size();) {
+    const std::size_t end = std::min(text.find('\n', line), text.size());
+    char* after_start = nullptr;
+    const auto start =
+        static_cast<std::uintptr_t>(std::strtoull(text.c_str() + line, &after_start, 16));
+    const auto stop = *after_start == '-'
+                          ? static_cast<std::uintptr_t>(std::strtoull(after_start + 1, nullptr, 16))
+                          : 0;
+    const std::size_t slash = text.find('/', line);
+    if (start <= image && image < stop && slash < end) return text.substr(slash, end - slash);
+    line = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The system adds " (deleted)" to the path once the file is deleted or
+// replaced while the program runs. The addition is dropped unless the name,
+// as it is, is the running program's file (one really named so).
 std::string module_file_name() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "unknown";
-  std::string full(path, static_cast<std::size_t>(length));
+  std::string full = running_program_path();
+  if (full.empty()) return "unknown";
   constexpr std::string_view deleted_mark = " (deleted)";
   if (full.ends_with(deleted_mark)) {
     struct stat running {};
@@ -164,30 +211,17 @@ std::string module_file_name() {
   return full.substr(full.find_last_of('/') + 1);
 }
 
-// The start of the program's own image: its ELF header, where the linker
-// puts this symbol. The addresses reported are always in the program's code.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
-
 std::uint32_t code_offset(const void* address) noexcept {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
                                     reinterpret_cast<std::uintptr_t>(__ehdr_start));
 }
 
-// The system's stand-in for the Windows-1251 to CP866 conversion: the Russian
-// letters, Ё and ё move to their CP866 places; every other byte stays.
+// A Linux file name, the one text of the system's own that the console
+// shows, is UTF-8; the console's code page is 866: each character becomes
+// its CP866 byte ('?' for one the code page lacks). ASCII stays as it is.
 void ansi_to_oem(std::string& text) noexcept {
-  for (char& ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0xC0 && byte <= 0xEF) {
-      ch = static_cast<char>(byte - 0x40);
-    } else if (byte >= 0xF0) {
-      ch = static_cast<char>(byte - 0x10);
-    } else if (byte == 0xA8) {
-      ch = static_cast<char>(0xF0);  // Ё
-    } else if (byte == 0xB8) {
-      ch = static_cast<char>(0xF1);  // ё
-    }
-  }
+  text.resize(static_cast<std::size_t>(cp866::from_utf8(text.data(), text.size(), text.data()) -
+                                       text.data()));
 }
 
 namespace {
