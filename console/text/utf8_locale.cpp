@@ -9,8 +9,8 @@ namespace {
 bool same_ignoring_case(std::string_view text, std::string_view lower) noexcept {
   if (text.size() != lower.size()) return false;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const char ch = text[at] >= 'A' && text[at] <= 'Z' ? static_cast<char>(text[at] - 'A' + 'a')
-                                                        : text[at];
+    const char ch =
+        text[at] >= 'A' && text[at] <= 'Z' ? static_cast<char>(text[at] - 'A' + 'a') : text[at];
     if (ch != lower[at]) return false;
   }
   return true;

@@ -36,7 +36,8 @@ bool copy_numtour(int folder, const std::string& name) {
                           std::istreambuf_iterator<char>());
   const int copy = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
   if (bytes.empty() || copy < 0) return false;
-  const bool written = write(copy, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool written =
+      write(copy, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   close(copy);
   return written;
 }
@@ -93,7 +94,9 @@ TEST(ModuleName, PathLongerThanTheSystemsLimit) {
   ASSERT_FALSE(top.empty());
   std::vector<int> folders{open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   ASSERT_GE(folders.back(), 0);
-  const auto folder_name = [](int level) { return std::to_string(100 + level) + std::string(197, 'f'); };
+  const auto folder_name = [](int level) {
+    return std::to_string(100 + level) + std::string(197, 'f');
+  };
   for (int level = 0; level < depth; ++level) {
     ASSERT_EQ(mkdirat(folders.back(), folder_name(level).c_str(), 0755), 0);
     folders.push_back(

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -307,10 +308,10 @@ TEST(TerminalDialogue, LinuxTerminalCtrlDAfterAFullPiece) {
   const std::vector<std::string> piped_lines = shown_lines(piped.out);
   const std::string mean_bytes =
       piped.out.substr(piped.out.rfind("\r\n", piped.out.size() - 3) + 2, std::string::npos);
-  for (const std::string locale : {"C", "C.UTF-8"}) {
+  for (const std::string_view locale : {"C", "C.UTF-8"}) {
     SCOPED_TRACE(locale);
     TerminalOptions options;
-    options.environment = {"LC_ALL=" + locale};
+    options.environment = {"LC_ALL=" + std::string(locale)};
     options.columns = screen_columns;
     options.rows = screen_rows;
     TerminalSession session(Program::spanmean, options);
@@ -322,8 +323,8 @@ TEST(TerminalDialogue, LinuxTerminalCtrlDAfterAFullPiece) {
     session.type(piece + ctrl_d);
     ASSERT_TRUE(session.wait_for_input()) << session.screen();
     if (locale == "C") {
-      EXPECT_TRUE(session.received().ends_with(mean_bytes.substr(0, mean_bytes.size() - 2) +
-                                               "\r\r\n"))
+      EXPECT_TRUE(
+          session.received().ends_with(mean_bytes.substr(0, mean_bytes.size() - 2) + "\r\r\n"))
           << session.screen();
     } else {
       EXPECT_TRUE(screen_lines(session.screen()).back().ends_with(piped_lines.back()))

@@ -30,8 +30,8 @@ TEST(Cp866FromUtf8, EveryByteComesBackFromItsCharacter) {
   for (unsigned byte = 0; byte < 256; ++byte) {
     const std::string one(1, static_cast<char>(byte));
     std::string form(terminal_utf8::max_utf8_length, '\0');
-    form.resize(static_cast<std::size_t>(
-        terminal_utf8::cp866_to_utf8(one.data(), 1, form.data()) - form.data()));
+    form.resize(static_cast<std::size_t>(terminal_utf8::cp866_to_utf8(one.data(), 1, form.data()) -
+                                         form.data()));
     EXPECT_EQ(converted(form), one) << "byte " << byte;
     EXPECT_EQ(converted("a" + form + "z"), "a" + one + "z") << "byte " << byte;
   }
@@ -51,7 +51,10 @@ TEST(Cp866FromUtf8, FileNamesAndMalformedText) {
       {"no CP866 form", "é€😀x", "???x"},
       // C0 starts nothing (only ever overlong), its continuation byte is stray.
       {"overlong and surrogate", "\xC0\xAF\xE0\x80\xAF\xED\xA0\x80", "????"},
-      {"stray continuation bytes", "\x80\xBF" "a", "??a"},
+      {"stray continuation bytes",
+       "\x80\xBF"
+       "a",
+       "??a"},
       {"bytes that start nothing", "\xF5\xFF", "??"},
       {"a sequence broken off by another", "\xE2\x95x\xD0\xD0\x96", "?x?\x86"},
       {"a sequence cut by the end", "ab\xF0\x9F\x98", "ab?"},

@@ -54,14 +54,10 @@ TEST(Utf8Locale, TheNameSaysUtf8) {
 // LC_ALL, then LC_CTYPE, then LANG: the first that is set and not empty.
 TEST(Utf8Locale, TheFirstVariableSetAndNotEmptyDecides) {
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, false},
-      {"", "", "", false},
-      {"C", nullptr, "C.UTF-8", false},
-      {"C.UTF-8", "C", "C", true},
-      {"", "xx_YY.utf8", "C", true},
-      {"", "C", "ru_RU.UTF-8", false},
-      {nullptr, "", "ru_RU.UTF-8", true},
-      {"", "", "C.UTF-8", true},
+      {nullptr, nullptr, nullptr, false},      {"", "", "", false},
+      {"C", nullptr, "C.UTF-8", false},        {"C.UTF-8", "C", "C", true},
+      {"", "xx_YY.utf8", "C", true},           {"", "C", "ru_RU.UTF-8", false},
+      {nullptr, "", "ru_RU.UTF-8", true},      {"", "", "C.UTF-8", true},
       {"en_US.UTF-8", nullptr, nullptr, true},
   };
   for (const Case& c : cases) check(c);
