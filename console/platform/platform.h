@@ -34,7 +34,8 @@ struct IoResult {
 
 // Once, before anything else: the floating-point settings (round to nearest,
 // 64-bit significand) and, where the system has them, signals that would end
-// the program silently on a broken pipe are turned into ordinary write errors.
+// the program silently on a broken pipe or a write past the file-size limit
+// are turned into ordinary write errors.
 void start_up() noexcept;
 
 HandleKind handle_kind(StdHandle handle) noexcept;
@@ -56,7 +57,9 @@ std::string module_file_name();
 // Offset of a code address from the start of the module image holding it.
 std::uint32_t code_offset(const void* address) noexcept;
 
-// Converts a text from the system's ANSI code page to its OEM code page in place.
+// Converts a text of the system's own, such as the module name, to the
+// console's code page in place: on Windows from the ANSI code page to the OEM
+// one, on Linux from UTF-8 to code page 866.
 void ansi_to_oem(std::string& text) noexcept;
 
 // Zero-filled storage of `bytes` bytes straight from the system, for one large

@@ -79,8 +79,9 @@ class ReadAhead {
 constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
 
 // Standard input read ahead, or nullptr when it is read as it comes (a pipe, a
-// terminal, a device, the same file as standard output or standard error, or
-// the test switch set). Decided at the first call.
+// terminal, a device, a file whose position might not go back, the same file
+// as standard output or standard error, or the test switch set). Decided at
+// the first call.
 ReadAhead* standard_input_read_ahead() noexcept;
 
 // At every end of the program: puts standard input's position back if it was

@@ -32,7 +32,9 @@ std::size_t bytes_written_whole(const char* bytes, std::size_t length,
 // Typed lines read from a terminal in canonical mode: a read returns at most
 // one line, ended by LF, or less when the line is longer than asked for or
 // when Ctrl+D sends what was typed so far; 0 bytes at the start of a line is
-// the end of input.
+// the end of input. A piece that Ctrl+D sends ends a refill as a line end
+// does, whatever its length: a read that fills what it asked for without an LF
+// has taken all of such a piece when the terminal holds nothing more.
 class TypedLineReader {
  public:
   // The largest refill the reader serves.
@@ -40,9 +42,12 @@ class TypedLineReader {
 
   // One refill: at most `capacity` (<= max_capacity) CP866 bytes, through
   // `read_raw(char* buffer, std::size_t capacity) -> Result`, Result being a
-  // {count, error} pair (error 0 for none) that the refill returns too.
-  template <typename RawRead, typename Result = std::invoke_result_t<RawRead&, char*, std::size_t>>
-  Result refill(RawRead&& read_raw, char* out, std::size_t capacity) noexcept {
+  // {count, error} pair (error 0 for none) that the refill returns too, and
+  // `holds_more() -> bool`: whether the terminal holds typed bytes not read yet.
+  template <typename RawRead, typename HoldsMore,
+            typename Result = std::invoke_result_t<RawRead&, char*, std::size_t>>
+  Result refill(RawRead&& read_raw, HoldsMore&& holds_more, char* out,
+                std::size_t capacity) noexcept {
     std::size_t count = 0;
     for (;;) {
       const Converted converted = convert(out + count, capacity - count);
@@ -63,7 +68,7 @@ class TypedLineReader {
       }
       const char last = raw_[raw_end_ + got.count - 1];
       raw_end_ += got.count;
-      line_continues_ = got.count == want && last != '\n';
+      line_continues_ = got.count == want && last != '\n' && holds_more();
     }
   }
 

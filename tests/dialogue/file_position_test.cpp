@@ -68,6 +68,7 @@ struct Case {
   bool write_only = false;
   unsigned long address_space_limit = 0;
   bool random_output = false;  // generator filling: the output differs from run to run
+  unsigned long file_size_limit = 0;
 };
 
 RunResult run(const Case& row, bool small_reads) {
@@ -76,6 +77,7 @@ RunResult run(const Case& row, bool small_reads) {
   options.skipped_input = row.skipped;
   options.stdin_write_only = row.write_only;
   options.address_space_limit = row.address_space_limit;
+  options.file_size_limit = row.file_size_limit;
   if (row.output == Output::full_device) options.stdout_path = "/dev/full";
   if (row.output == Output::nobody_reads) options.read_stdout_bytes = 0;
   options.stdout_on_input = row.output == Output::input_file;
@@ -201,6 +203,36 @@ TEST(FilePosition, OutOfMemory) {
        false, limit},
   };
   for (const Case& row : rows) check(row);
+}
+
+// A write past the limit on a file's size fails like any other (EFBIG), and
+// the position is put back as after every report. The limit leaves room for
+// the report in its own file.
+TEST(FilePosition, WritePastTheFileSizeLimit) {
+  if (dialogue::program_command_replaced(Program::spanmean) ||
+      dialogue::program_command_replaced(Program::numtour)) {
+    GTEST_SKIP() << "a file-size limit on the command that starts the programs limits its own "
+                    "files too";
+  }
+  const std::string rest = padded("", long_input);
+  constexpr unsigned long limit = 100;
+  const Case rows[] = {
+      {"generator, early", Program::spanmean, "1000\r\n2\r\n\r\n\r\n" + rest, "EInOutError",
+       Output::file, "", false, 0, true, limit},
+      {"keyboard, the output's first block at the end", Program::spanmean,
+       "30000\r\n1\r\n" + elements(30000) + rest, "EInOutError", Output::file, "", false, 0, false,
+       limit},
+      {"numtour", Program::numtour, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + rest, "EInOutError",
+       Output::file, "", false, 0, false, limit},
+  };
+  for (const Case& row : rows) {
+    check(row);
+    for (const bool small_reads : {true, false}) {
+      const RunResult result = run(row, small_reads);
+      dialogue::expect_report(result, row.program, "EInOutError", "I/O error 27");
+      EXPECT_EQ(result.signal, 0);
+    }
+  }
 }
 
 // Standard input that is the same file as standard output or standard error

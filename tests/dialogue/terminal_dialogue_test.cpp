@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -291,6 +292,49 @@ TEST(TerminalDialogue, LinuxTerminalEndOfInput) {
        ctrl_d},
   };
   for (const Case& c : cases) check(c);
+}
+
+// A piece that Ctrl+D sends is a refill of its own, whatever its length: here
+// 128 bytes as typed, 127 at a UTF-8 terminal once Ж is its CP866 byte. As at
+// a terminal of another locale, the mean shows at once (after the piece, on
+// its line), an Enter ends the elements' line and one more closes.
+TEST(TerminalDialogue, LinuxTerminalCtrlDAfterAFullPiece) {
+  if (dialogue::program_command_replaced(Program::spanmean)) {
+    GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
+  }
+  const std::string piece = "1 2 3" + std::string(121, ' ') + "Ж";
+  ASSERT_EQ(piece.size(), 128U);
+  const dialogue::RunResult piped = dialogue::run_program(Program::spanmean, "3\n1\n1 2 3\n");
+  const std::vector<std::string> piped_lines = shown_lines(piped.out);
+  const std::string mean_bytes =
+      piped.out.substr(piped.out.rfind("\r\n", piped.out.size() - 3) + 2, std::string::npos);
+  for (const std::string_view locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    TerminalOptions options;
+    options.environment = {"LC_ALL=" + std::string(locale)};
+    options.columns = screen_columns;
+    options.rows = screen_rows;
+    TerminalSession session(Program::spanmean, options);
+    ASSERT_TRUE(session.wait_for_input()) << session.screen();
+    session.type_line("3");
+    ASSERT_TRUE(session.wait_for_input()) << session.screen();
+    session.type_line("1");
+    ASSERT_TRUE(session.wait_for_input()) << session.screen();
+    session.type(piece + ctrl_d);
+    ASSERT_TRUE(session.wait_for_input()) << session.screen();
+    if (locale == "C") {
+      EXPECT_TRUE(
+          session.received().ends_with(mean_bytes.substr(0, mean_bytes.size() - 2) + "\r\r\n"))
+          << session.screen();
+    } else {
+      EXPECT_TRUE(screen_lines(session.screen()).back().ends_with(piped_lines.back()))
+          << session.screen();
+    }
+    session.type_line("");
+    ASSERT_TRUE(session.wait_for_input()) << session.screen();
+    session.type_line("");
+    EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+  }
 }
 
 // With a locale that is not UTF-8 the terminal gets the bytes as they are.

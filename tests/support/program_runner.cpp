@@ -88,7 +88,9 @@ std::string module_name(Program program) {
 }
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options) {
-  const std::vector<std::string> command = program_command(program);
+  const std::vector<std::string> command = options.executable.empty()
+                                               ? program_command(program)
+                                               : std::vector<std::string>{options.executable};
   TempFile input_file;
   TempFile output_file;
   TempFile error_file;
@@ -152,6 +154,12 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       const rlimit limit{options.address_space_limit, options.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.file_size_limit != 0) {
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_DFL);  // as a shell starts a program: a write past it kills
+    }
+    if (options.directory >= 0 && fchdir(options.directory) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
     alarm(options.timeout_seconds);
     std::vector<char*> argv;

@@ -25,6 +25,11 @@ struct RunOptions {
                                           // read this many bytes, then close the reading end
                                           // (0: the reading end is closed before the start)
   unsigned long address_space_limit = 0;  // bytes; 0 for none
+  unsigned long file_size_limit = 0;      // bytes a file may be written to; 0 for none
+  // Start this file instead of the program (a copy of it under another name or
+  // in another folder), from the folder open as `directory` unless that is -1.
+  std::string executable;
+  int directory = -1;
   // With standard input from a file: bytes in the file before the input, the
   // program starting at the input (a position that is not 0).
   std::string skipped_input;

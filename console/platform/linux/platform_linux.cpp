@@ -1,11 +1,10 @@
 // The console's operating-system services on Linux. Plain POSIX but for what
-// only Linux has: the running program's file name (/proc/self/exe), the start
+// only Linux has: the running program's file name (/proc/self), the start
 // of its image (__ehdr_start) and the hint for huge pages.
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
-#include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -13,16 +12,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "cp866_utf8.h"
 #include "descriptor_io.h"
 #include "hot_path.h"
 #include "platform.h"
 #include "read_ahead.h"
 #include "terminal_utf8.h"
+#include "utf8_locale.h"
 #include "x87_control.h"
 
 namespace platform {
@@ -44,24 +44,12 @@ int descriptor(StdHandle handle) noexcept {
 enum class HandleText : unsigned char { undecided, bytes, utf8 };
 HandleText handle_texts[3] = {HandleText::undecided, HandleText::undecided, HandleText::undecided};
 
-// The character set of the locale the environment names (LC_ALL, LC_CTYPE,
-// LANG), asked for once; the program's own locale stays as it was.
+// The locale the environment names (LC_ALL, LC_CTYPE, LANG) decides by its
+// name alone: no locale is loaded, so a name that is not installed, or no file
+// descriptor left to load one, decides the same.
 bool locale_is_utf8() noexcept {
-  static const bool utf8 = [] {
-    const char* const current = setlocale(LC_CTYPE, nullptr);
-    char previous[256] = "C";
-    if (current != nullptr && std::strlen(current) < sizeof previous) {
-      std::strcpy(previous, current);
-    }
-    bool is_utf8 = false;
-    if (setlocale(LC_CTYPE, "") != nullptr) {
-      const char* const codeset = nl_langinfo(CODESET);
-      is_utf8 = codeset != nullptr &&
-                (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-    }
-    setlocale(LC_CTYPE, previous);
-    return is_utf8;
-  }();
+  static const bool utf8 = terminal_utf8::environment_names_utf8(
+      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return utf8;
 }
 
@@ -90,8 +78,16 @@ IoResult read_typed_utf8(char* buffer, std::size_t capacity) noexcept {
   const auto read_terminal = [](char* raw, std::size_t raw_capacity) noexcept {
     return read_descriptor(STDIN_FILENO, raw, raw_capacity);
   };
+  // The bytes of the typed lines, and of what Ctrl+D sent, that no read has
+  // taken. A line typed ahead counts too: a piece sent by Ctrl+D that fills a
+  // read exactly, with another line already typed behind it, is read on into
+  // that line. A terminal that cannot tell is taken to hold more.
+  const auto terminal_holds_more = []() noexcept {
+    int waiting = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting > 0;
+  };
   // A caller may ask for more than one refill of the reader holds.
-  return reader.refill(read_terminal, buffer,
+  return reader.refill(read_terminal, terminal_holds_more, buffer,
                        std::min(capacity, terminal_utf8::TypedLineReader::max_capacity));
 }
 
@@ -118,9 +114,10 @@ IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
 
 void start_up() noexcept {
   load_x87_control_word();
-  // A reader that goes away must give an ordinary write error (EPIPE), not a
-  // silent death by signal.
+  // A reader that goes away, or a write past the file-size limit, must give an
+  // ordinary write error (EPIPE, EFBIG), not a silent death by signal.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 HandleKind handle_kind(StdHandle handle) noexcept {
@@ -146,15 +143,62 @@ HOT_PATH IoResult write(StdHandle handle, const char* bytes, std::size_t length)
   return write_descriptor(descriptor(handle), bytes, length);
 }
 
-// The link names the file the program was started from, and the system adds
-// " (deleted)" to it once that file is deleted or replaced while the program
-// runs. The addition is dropped unless the name, as it is, is the running
-// program's file (one really named so).
+// The start of the program's own image: its ELF header, where the linker
+// puts this symbol. The addresses reported are always in the program's code.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
+
+namespace {
+
+// The whole path of the running program's file, or "" when the system does
+// not say. /proc/self/exe names it unless the path is longer than the system's
+// limit for a link (4095 bytes); the line of the program's image in
+// /proc/self/maps names it at any length.
+std::string running_program_path() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) break;
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+  const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const IoResult got = read_descriptor(maps, buffer, sizeof buffer);
+    if (got.error != 0 || got.count == 0) break;
+    text.append(buffer, got.count);
+  }
+  close(maps);
+  // "start-end perms offset device inode   /path": the path is the line's first '/'.
+  const auto image = reinterpret_cast<std::uintptr_t>(__ehdr_start);
+  for (std::size_t line = 0; line < text.size();) {
+    const std::size_t end = std::min(text.find('\n', line), text.size());
+    char* after_start = nullptr;
+    const auto start =
+        static_cast<std::uintptr_t>(std::strtoull(text.c_str() + line, &after_start, 16));
+    const auto stop = *after_start == '-'
+                          ? static_cast<std::uintptr_t>(std::strtoull(after_start + 1, nullptr, 16))
+                          : 0;
+    const std::size_t slash = text.find('/', line);
+    if (start <= image && image < stop && slash < end) return text.substr(slash, end - slash);
+    line = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The system adds " (deleted)" to the path once the file is deleted or
+// replaced while the program runs. The addition is dropped unless the name,
+// as it is, is the running program's file (one really named so).
 std::string module_file_name() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "unknown";
-  std::string full(path, static_cast<std::size_t>(length));
+  std::string full = running_program_path();
+  if (full.empty()) return "unknown";
   constexpr std::string_view deleted_mark = " (deleted)";
   if (full.ends_with(deleted_mark)) {
     struct stat running {};
@@ -167,30 +211,17 @@ std::string module_file_name() {
   return full.substr(full.find_last_of('/') + 1);
 }
 
-// The start of the program's own image: its ELF header, where the linker
-// puts this symbol. The addresses reported are always in the program's code.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
-
 std::uint32_t code_offset(const void* address) noexcept {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
                                     reinterpret_cast<std::uintptr_t>(__ehdr_start));
 }
 
-// The system's stand-in for the Windows-1251 to CP866 conversion: the Russian
-// letters, Ё and ё move to their CP866 places; every other byte stays.
+// A Linux file name, the one text of the system's own that the console
+// shows, is UTF-8; the console's code page is 866: each character becomes
+// its CP866 byte ('?' for one the code page lacks). ASCII stays as it is.
 void ansi_to_oem(std::string& text) noexcept {
-  for (char& ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0xC0 && byte <= 0xEF) {
-      ch = static_cast<char>(byte - 0x40);
-    } else if (byte >= 0xF0) {
-      ch = static_cast<char>(byte - 0x10);
-    } else if (byte == 0xA8) {
-      ch = static_cast<char>(0xF0);  // Ё
-    } else if (byte == 0xB8) {
-      ch = static_cast<char>(0xF1);  // ё
-    }
-  }
+  text.resize(static_cast<std::size_t>(cp866::from_utf8(text.data(), text.size(), text.data()) -
+                                       text.data()));
 }
 
 namespace {

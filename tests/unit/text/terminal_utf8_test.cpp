@@ -71,7 +71,9 @@ TEST(TerminalUtf8, ShortWriteCountsTheBytesWrittenWhole) {
 
 // A terminal in canonical mode: each typed line (with its LF, or without one
 // when Ctrl+D sent it) is handed out in reads of at most the size asked for;
-// an empty entry is Ctrl+D at the start of a line, a read of 0 bytes.
+// an empty entry is Ctrl+D at the start of a line, a read of 0 bytes. Each
+// line is typed once the one before it has been read whole: the terminal holds
+// more only while a line is read in parts.
 // A read from the terminal: the bytes it gave and its error number.
 struct TerminalRead {
   std::size_t count;
@@ -89,15 +91,19 @@ class TypedTerminal {
     const std::size_t count = std::min(capacity, line.size());
     line.copy(buffer, count);
     line.erase(0, count);
-    if (line.empty()) lines_.pop_front();
+    in_line_ = !line.empty();
+    if (!in_line_) lines_.pop_front();
     return {count, 0};
   }
+
+  bool holds_more() const { return in_line_; }
 
   std::size_t reads() const { return reads_; }
 
  private:
   std::deque<std::string> lines_;
   std::size_t reads_ = 0;
+  bool in_line_ = false;
 };
 
 std::vector<std::string> refills(TypedTerminal& terminal, std::size_t capacity, int count) {
@@ -107,7 +113,7 @@ std::vector<std::string> refills(TypedTerminal& terminal, std::size_t capacity, 
     char buffer[TypedLineReader::max_capacity];
     const TerminalRead result = reader.refill(
         [&](char* raw, std::size_t raw_capacity) { return terminal.read(raw, raw_capacity); },
-        buffer, capacity);
+        [&] { return terminal.holds_more(); }, buffer, capacity);
     EXPECT_EQ(result.error, 0);
     got.emplace_back(buffer, result.count);
   }
@@ -163,6 +169,14 @@ TEST(TerminalUtf8, RefillsAreTypedLinesInCp866) {
       {"Ctrl+D after part of a line", {"жx", "y\n"}, {"\xA6x", "y\n"}},
       {"Ctrl+D after part of a character", {"\xD0", "\xB6\n"}, {"?", "?\n"}},
       {"Ctrl+D at the start of a line", {"1\n", "", "2\n"}, {"1\n", "", "2\n"}},
+      // A piece that Ctrl+D sends is a refill of its own, also when it fills
+      // every read asked of the terminal: 128 bytes, then 192 (128 and 64).
+      {"Ctrl+D after a piece of one full read",
+       {"1 2 3" + std::string(121, ' ') + "Ж", "4\n"},
+       {"1 2 3" + std::string(121, ' ') + "\x86", "4\n"}},
+      {"Ctrl+D after a piece of two full reads",
+       {repeated("ж", 96), "4\n"},
+       {repeated("\xA6", 96), "4\n"}},
   };
   for (const Case& c : cases) {
     TypedTerminal terminal(c.typed);
@@ -211,7 +225,7 @@ TEST(TerminalUtf8, RandomLinesAtEveryRefillSize) {
       char buffer[TypedLineReader::max_capacity];
       const TerminalRead result = reader.refill(
           [&](char* raw, std::size_t raw_capacity) { return terminal.read(raw, raw_capacity); },
-          buffer, capacity);
+          [&] { return terminal.holds_more(); }, buffer, capacity);
       ASSERT_GT(result.count, 0U);
       ASSERT_LE(result.count, capacity);
       const std::string refill(buffer, result.count);

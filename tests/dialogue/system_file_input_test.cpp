@@ -1,0 +1,185 @@
+// Standard input on a file that the system makes as it is read (procfs, sysfs)
+// is read 128 bytes at a time, as a pipe is: moving the position of such a file
+// back makes its text anew, and fails once the process it describes is gone.
+// Each row runs a program on such a file twice, with the test switch that
+// forces 128-byte reads and without it, and compares the position when the
+// report is written (the program then waits on a full pipe for its standard
+// error), the position after exit, what a reader of the same open file gets
+// next, and the report.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+using dialogue::Program;
+using namespace std::chrono_literals;
+
+constexpr long long piece = 128;  // the 128-byte reader's read
+
+// The program's standard error while it writes its report there.
+const std::string write_on_standard_error = std::to_string(SYS_write) + " 0x2 ";
+
+std::string file_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// What a run shows.
+struct Seen {
+  long long position_at_report = -1;
+  long long position_after = -1;
+  std::string next_reader;  // the bytes a read after the program's end gives
+  int next_reader_error = 0;
+  std::string err;
+  int exit_code = -1;
+};
+
+// A pipe with no room left: a write to it waits until it is read.
+bool fill(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, "f", 1) > 0) {
+  }
+  const bool full = errno == EAGAIN;
+  fcntl(fd, F_SETFL, flags);
+  return full;
+}
+
+// Runs `program` with standard input on `path`, opened here; `owner`, if not
+// 0, is a process to end (and reap) while the program waits with its report.
+Seen run(Program program, const std::string& path, bool small_reads, pid_t owner) {
+  Seen seen;
+  const int input = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int error_pipe[2];
+  if (input < 0 || pipe2(error_pipe, O_CLOEXEC) != 0 || !fill(error_pipe[1])) {
+    ADD_FAILURE() << "cannot set up " << path;
+    return seen;
+  }
+  const std::string executable = dialogue::program_command(program).front();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input, 0);
+    const int output = open("/dev/null", O_WRONLY);
+    dup2(output, 1);
+    dup2(error_pipe[1], 2);
+    if (small_reads) setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
+    alarm(60);
+    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(error_pipe[1]);
+  const std::string syscall_file = "/proc/" + std::to_string(child) + "/syscall";
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!file_text(syscall_file).starts_with(write_on_standard_error) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  seen.position_at_report = lseek(input, 0, SEEK_CUR);
+  if (owner != 0) {
+    kill(owner, SIGKILL);
+    waitpid(owner, nullptr, 0);
+  }
+  std::string error;
+  char buffer[4096];
+  for (ssize_t got; (got = read(error_pipe[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    error.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(error_pipe[0]);
+  const std::size_t report = error.find_first_not_of('f');
+  if (report != std::string::npos) seen.err = error.substr(report);
+  int status = 0;
+  waitpid(child, &status, 0);
+  seen.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  seen.position_after = lseek(input, 0, SEEK_CUR);
+  const ssize_t got = read(input, buffer, sizeof buffer);
+  if (got < 0) seen.next_reader_error = errno;
+  if (got > 0) seen.next_reader.assign(buffer, static_cast<std::size_t>(got));
+  close(input);
+  return seen;
+}
+
+// A process whose /proc files can be read until it is ended.
+pid_t start_owner() {
+  const pid_t owner = fork();
+  if (owner == 0) {
+    alarm(60);
+    for (;;) pause();
+  }
+  return owner;
+}
+
+struct Case {
+  const char* name;
+  Program program;
+  const char* path;  // nullptr: the memory map of a process that ends while the program runs
+};
+
+void check(const Case& row) {
+  SCOPED_TRACE(row.name);
+  Seen small;
+  Seen ahead;
+  for (const bool small_reads : {true, false}) {
+    const pid_t owner = row.path == nullptr ? start_owner() : 0;
+    const std::string path =
+        row.path == nullptr ? "/proc/" + std::to_string(owner) + "/maps" : row.path;
+    (small_reads ? small : ahead) = run(row.program, path, small_reads, owner);
+  }
+  // The row proves what it says: the program read one piece and failed on it.
+  EXPECT_EQ(small.position_at_report, piece);
+  EXPECT_NE(small.err.find("Exception EInOutError "), std::string::npos) << small.err;
+  EXPECT_EQ(ahead.position_at_report, small.position_at_report);
+  EXPECT_EQ(ahead.position_after, small.position_after);
+  if (row.path != nullptr) {
+    EXPECT_EQ(ahead.next_reader, small.next_reader);
+  } else {
+    // Two processes' maps: their first lines, the test program's own image,
+    // are the same in both; what follows may differ by the test's own memory.
+    const auto first_line = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    EXPECT_EQ(first_line(ahead.next_reader), first_line(small.next_reader));
+  }
+  EXPECT_EQ(ahead.next_reader_error, small.next_reader_error);
+  EXPECT_EQ(ahead.err, small.err);
+  EXPECT_EQ(ahead.exit_code, small.exit_code);
+}
+
+TEST(SystemFileInput, ReadInPiecesLikeAPipe) {
+  if (dialogue::program_command_replaced(Program::numtour) ||
+      dialogue::program_command_replaced(Program::spanmean)) {
+    GTEST_SKIP() << "procfs and sysfs are files of Linux";
+  }
+  const Case rows[] = {
+      // A file of procfs tells no size.
+      {"a procfs file, numtour", Program::numtour, "/proc/filesystems"},
+      {"a procfs file, spanmean", Program::spanmean, "/proc/filesystems"},
+      // A file of sysfs tells a size of a page, whatever its text.
+      {"a sysfs file", Program::spanmean, "/sys/devices/system/cpu/hotplug/states"},
+      // Its text is gone when the position would be put back.
+      {"the map of a process that ends while the program runs", Program::numtour, nullptr},
+  };
+  for (const Case& row : rows) check(row);
+}
+
+}  // namespace
