@@ -82,10 +82,7 @@ std::int64_t Console::store_comp(long double value) noexcept {
   return store.value;
 }
 
-// Hot: run after every element; kept with the per-refill code in few pages.
-// Without the hot marks spanmean used 5-7% more CPU time reading 10^6
-// elements (bench/run.sh input, alternating rounds).
-[[gnu::hot]] void Console::check() noexcept {
+void Console::report_pending() noexcept {
   collect_errors();
   if (pending_ == 0) return;
   const int code = pending_;

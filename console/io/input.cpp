@@ -62,7 +62,7 @@ inline bool Input::fill() noexcept {
   // the buffer. The loop stops before a refill once the limit is reached, so an
   // overlong run leaves its rest in the buffer (or in the source) for the next
   // token.
-  const std::size_t limit = std::min(max_length, token_.size());
+  const std::size_t limit = std::min(max_length, max_token_length);
   std::size_t length = 0;
   while (length < limit && fill()) {
     const std::size_t until = std::min(end_, position_ + (limit - length));
