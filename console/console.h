@@ -74,15 +74,18 @@ class Console {
   // gives 0 (for a real, its partial value). The end of input gives 0, no error.
   [[gnu::always_inline]] std::int32_t read_int32() noexcept {
     // The common array element is read where it lies, with no call: a short
-    // decimal within the buffered bytes. Everything else goes the full way.
+    // decimal within the buffered bytes. A token cut by a refill comes copied,
+    // with the same room after it. Everything else goes the full way.
     static_assert(Input::token_reach >= short_decimal_reach);
     std::string_view token;
-    if (input_.take_buffered_token(integer_token_limit, token)) {
-      const IntegerReading reading = read_short_decimal(token.data(), token.size());
-      if (reading.valid) return static_cast<std::int32_t>(reading.value);
-      return static_cast<std::int32_t>(read_integer_token(token, console::read_int32));
+    if (!input_.take_buffered_token(integer_token_limit, token)) {
+      token = input_.next_token_general(integer_token_limit);
+      collect_errors();
+      if (token.empty()) return 0;
     }
-    return static_cast<std::int32_t>(read_integer(console::read_int32));
+    const IntegerReading reading = read_short_decimal(token.data(), token.size());
+    if (reading.valid) return static_cast<std::int32_t>(reading.value);
+    return static_cast<std::int32_t>(read_integer_token(token, console::read_int32));
   }
   std::int64_t read_int64() noexcept;
   // A real beyond the largest extended value ends the program at once (EOverflow).

@@ -60,6 +60,9 @@ class Input {
     return true;
   }
 
+  // next_token() once take_buffered_token() has said false.
+  std::string_view next_token_general(std::size_t max_length) noexcept;
+
   // Drops the rest of the current line up to and including its LF (a CR before
   // it goes with it; a lone CR does not end a line). Stops at the end of input.
   void discard_line() noexcept;
@@ -78,7 +81,6 @@ class Input {
   // line by its callers: after the system call every return is likely
   // mispredicted, so each frame between it and the reading loop costs.
   [[gnu::always_inline]] inline bool fill() noexcept;
-  std::string_view next_token_general(std::size_t max_length) noexcept;
 
   ByteSource& source_;
   // The slack lets token_reach bytes be read from any token.

@@ -86,19 +86,25 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
   const std::size_t sign = (((first - '+') & 0xFDU) - 1) >> 31;  // '+' or '-' (0x2B, 0x2D)
   const std::size_t count = length - sign;
   if (count == 0 || count > 2 * word_size) return {0, false};
-  // The digits as sixteen, '0's in front: the last (up to) eight in `low`, the
-  // rest in `high`. Neither load reaches beyond the sign and sixteen digits.
+  // The last (up to) eight digits, '0's in front; the rest, if any, the same
+  // way as eight digits before them. Neither load reaches beyond the sign and
+  // sixteen digits. The branch follows the lengths of the input at hand.
   const std::size_t low_count = count < word_size ? count : word_size;
   const std::size_t high_count = count - low_count;
-  std::uint64_t high = 0;
   std::uint64_t low = 0;
-  std::memcpy(&high, token + sign, word_size);
   std::memcpy(&low, token + sign + high_count, word_size);
-  high = eight_digits::with_leading_zeros(high, word_size - high_count);
   low = eight_digits::with_leading_zeros(low, word_size - low_count);
-  if ((eight_digits::non_digits(high) | eight_digits::non_digits(low)) != 0) return {0, false};
-  const std::uint64_t magnitude =
-      std::uint64_t{eight_digits::value(high)} * 100000000U + eight_digits::value(low);
+  std::uint64_t magnitude = 0;
+  if (high_count == 0) {
+    if (eight_digits::non_digits(low) != 0) return {0, false};
+    magnitude = eight_digits::value(low);
+  } else {
+    std::uint64_t high = 0;
+    std::memcpy(&high, token + sign, word_size);
+    high = eight_digits::with_leading_zeros(high, word_size - high_count);
+    if ((eight_digits::non_digits(high) | eight_digits::non_digits(low)) != 0) return {0, false};
+    magnitude = std::uint64_t{eight_digits::value(high)} * 100000000U + eight_digits::value(low);
+  }
   if (magnitude > largest_positive + negative) return {0, false};
   // Two's-complement negation when negative: flip the bits and add one.
   return {static_cast<std::int64_t>((magnitude ^ (0 - negative)) + negative), true};
