@@ -14,6 +14,14 @@ bool is_separator(char byte) noexcept {
   return static_cast<unsigned char>(byte) <= byte_classes::last_separator;
 }
 
+// Copies `length` (at most max_token_length) bytes eight at a time, in line
+// rather than through a call of memcpy for a few bytes: up to seven bytes past
+// the run are read and written too, which the slack of buffer_ and token_ allows.
+void copy_run(char* to, const char* from, std::size_t length) noexcept {
+  constexpr std::size_t word = 8;
+  for (std::size_t at = 0; at < length; at += word) std::memcpy(to + at, from + at, word);
+}
+
 }  // namespace
 
 // One refill is one read of at most a buffer's worth of bytes, and it happens
@@ -74,7 +82,7 @@ inline bool Input::fill() noexcept {
     const std::size_t until = std::min(end_, position_ + (limit - length));
     if (mapped_) {
       const std::size_t stop = std::min(map_.first_gap(position_), until);
-      std::memcpy(token_.data() + length, buffer_.data() + position_, stop - position_);
+      copy_run(token_.data() + length, buffer_.data() + position_, stop - position_);
       length += stop - position_;
       position_ = stop;
       if (stop < until) return {token_.data(), length};

@@ -42,6 +42,7 @@ class Input {
   // Bytes that may be read past the start of a token that next_token() gives
   // (whatever they hold beyond the token): room for loading a token by words.
   static constexpr std::size_t token_reach = 24;
+  static_assert(token_reach >= 8, "a run of a token is copied in words of eight bytes");
 
   // next_token() for the common case, kept inline for the array-filling loop:
   // the token and the separator that ends it both lie within the buffered
@@ -83,7 +84,8 @@ class Input {
   [[gnu::always_inline]] inline bool fill() noexcept;
 
   ByteSource& source_;
-  // The slack lets token_reach bytes be read from any token.
+  // The slack lets token_reach bytes be read from any token (and a copy of a
+  // run read in words run past its end).
   std::array<char, buffer_size + token_reach> buffer_{};
   std::size_t position_ = 0;
   std::size_t end_ = 0;
