@@ -275,6 +275,7 @@ if [ "$have_split" -eq 1 ]; then
       function keep(key, value) { if (!(key in best) || value < best[key]) best[key] = value }
       NR > 1 {
         name = $1; gsub(/"/, "", name)
+        if (name ~ /_(mean|median|stddev|cv)$/) next  # the aggregates of the repetitions
         # CPU time in nanoseconds, whatever unit the row is in.
         $4 *= $5 == "ms" ? 1e6 : $5 == "us" ? 1e3 : 1
         if (name ~ "^console_element_read/shape:" index_ "$") keep("read", $4)
