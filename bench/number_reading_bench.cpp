@@ -1,11 +1,16 @@
-// The console's number paths alone, from memory. Reading: tokens of the kind a
-// keyboard-filled array brings, through Input and the integer reader, as the
-// console reads one array element. No system calls, so what it measures is the
-// per-token cost that the whole-process benchmark adds to the floor.
+// The console's number paths alone, from memory, and the other parts of a
+// keyboard-filled run: the kernel's copy of the input, the array's pages and
+// the mean. Reading: tokens of the kinds a keyboard-filled array brings, through
+// Input and the integer reader, as the console reads one array element. No
+// system calls, so what it measures is the per-token cost that the
+// whole-process benchmark adds to the floor.
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,6 +20,7 @@
 #include "console.h"
 #include "input.h"
 #include "integer_reader.h"
+#include "span_mean.h"
 
 namespace {
 
@@ -44,26 +50,34 @@ class NullSink final : public console::ByteSink {
   console::IoResult write(const char*, std::size_t length) noexcept override { return {length, 0}; }
 };
 
-std::string keyboard_text() {
+// The input shapes of bench/run.sh: values from -999999 to 999999 ten to a
+// line; full-range 32-bit values one to a line; the same on few long lines.
+enum Shape { short_values, full_range_lines, full_range_blanks };
+
+std::string keyboard_text(Shape shape) {
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> value(-999999, 999999);
+  std::uniform_int_distribution<int> short_value(-999999, 999999);
+  std::uniform_int_distribution<std::int32_t> full_value(INT32_MIN, INT32_MAX);
   std::string text;
   for (int i = 1; i <= 10000; ++i) {
-    text += std::to_string(value(random));
-    text += i % 10 == 0 ? "\r\n" : " ";
+    text += std::to_string(shape == short_values ? short_value(random) : full_value(random));
+    const bool line_end = shape == short_values       ? i % 10 == 0
+                          : shape == full_range_lines ? true
+                                                      : i % 1000 == 0;
+    text += line_end ? "\r\n" : " ";
   }
   return text;
 }
 
 void token_only(benchmark::State& state) {
-  RepeatingSource source(keyboard_text());
+  RepeatingSource source(keyboard_text(short_values));
   console::Input input(source);
   for (auto _ : state) benchmark::DoNotOptimize(input.next_token(32));
 }
 BENCHMARK(token_only);
 
 void token_and_integer(benchmark::State& state) {
-  RepeatingSource source(keyboard_text());
+  RepeatingSource source(keyboard_text(short_values));
   console::Input input(source);
   for (auto _ : state) {
     const console::IntegerReading reading = console::read_int32(input.next_token(32));
@@ -72,8 +86,9 @@ void token_and_integer(benchmark::State& state) {
 }
 BENCHMARK(token_and_integer);
 
+// One array element as the program reads it: the reading and its check.
 void console_element_read(benchmark::State& state) {
-  RepeatingSource source(keyboard_text());
+  RepeatingSource source(keyboard_text(static_cast<Shape>(state.range(0))));
   NullSink sink;
   console::Console con(source, sink);
   for (auto _ : state) {
@@ -81,7 +96,69 @@ void console_element_read(benchmark::State& state) {
     con.check();
   }
 }
-BENCHMARK(console_element_read);
+BENCHMARK(console_element_read)
+    ->Arg(short_values)
+    ->Arg(full_range_lines)
+    ->Arg(full_range_blanks)
+    ->ArgName("shape");
+
+// The whole-process costs beside the reading, for bench/run.sh's split per
+// element (run.sh divides by the sizes in the names).
+
+// The kernel's copy of an input file from the page cache: one 64 KiB read, as
+// the read-ahead of a regular file on standard input makes them.
+void kernel_copy_64KiB(benchmark::State& state) {
+  constexpr std::size_t block = std::size_t{64} << 10;
+  constexpr std::size_t file_size = std::size_t{16} << 20;
+  std::FILE* file = std::tmpfile();
+  const std::vector<char> data(file_size, '7');
+  if (file == nullptr || std::fwrite(data.data(), 1, data.size(), file) != data.size() ||
+      std::fflush(file) != 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  const int fd = fileno(file);
+  std::vector<char> buffer(block);
+  std::size_t offset = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pread(fd, buffer.data(), block, static_cast<off_t>(offset)));
+    offset = (offset + block) % file_size;
+  }
+  std::fclose(file);
+}
+BENCHMARK(kernel_copy_64KiB);
+
+// Fresh zeroed pages for 16 Mi elements, taken as spanmean's array takes them
+// (aligned to huge pages, with the huge-page hint) and written once a 4 KiB
+// page, then given back.
+void array_pages_16Mi(benchmark::State& state) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  constexpr std::size_t bytes = (std::size_t{16} << 20) * sizeof(std::int32_t);
+  for (auto _ : state) {
+    void* const mapped = mmap(nullptr, bytes + huge_page, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      return;
+    }
+    const auto first = reinterpret_cast<std::uintptr_t>(mapped);
+    auto* const array = reinterpret_cast<char*>((first + huge_page - 1) & ~(huge_page - 1));
+    madvise(array, bytes, MADV_HUGEPAGE);
+    for (std::size_t at = 0; at < bytes; at += 4096) array[at] = 1;
+    benchmark::ClobberMemory();
+    munmap(mapped, bytes + huge_page);
+  }
+}
+BENCHMARK(array_pages_16Mi)->Unit(benchmark::kMillisecond);
+
+// The span mean of 1 Mi full-range random elements.
+void span_mean_1Mi(benchmark::State& state) {
+  std::mt19937 random(20240611);
+  std::vector<std::int32_t> elements(std::size_t{1} << 20);
+  for (std::int32_t& element : elements) element = static_cast<std::int32_t>(random());
+  for (auto _ : state) benchmark::DoNotOptimize(spanmean::span_mean(elements));
+}
+BENCHMARK(span_mean_1Mi)->Unit(benchmark::kMicrosecond);
 
 // One echo line of generator filling: a value in the integer form, the line
 // end and the check, with `write_line(con, value)` writing the line. The

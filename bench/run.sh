@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
-# Whole-process benchmark of spanmean, side by side with a reference program:
+# Whole-process benchmark of spanmean, side by side with reference programs:
 #
 #   bench/run.sh
 #
-# - keyboard filling of 10^6 and 10^7 elements from a file, against the plain
-#   iostreams peer (bench/peer.cpp, with "unsynced" the same program cut loose
-#   from stdio): goal, at most half the peer's time. Also spanmean with its
-#   128-byte reads forced (CONSOLE_TEST_128_BYTE_READS) against the floor.
-# - the same through a pipe, and generator filling of 10^7 elements echoed to
-#   a file, against the floor (bench/floor.cpp: the same 128-byte reads and
-#   writes, no parsing): goal, at most 1.2 times the floor's time.
+# Three input shapes of keyboard filling, 10^6 and 10^7 elements each:
+#   keyboard    values from -999999 to 999999, ten to a line;
+#   full lines  random values over the whole 32-bit range, one to a line;
+#   full blanks the same values separated by single blanks, 100000 to a line.
+# For each shape and count:
+# - keyboard filling from a file against the hand-written fast reader
+#   (bench/fast_reader.cpp: 64 KiB fread blocks, digits parsed by hand with no
+#   checks): goal, at most half its time;
+# - the same through a pipe against the floor (bench/floor.cpp: the same
+#   128-byte reads and writes, no parsing): goal, at most 1.3 times its time;
+# - and with the 128-byte reads forced on the file (CONSOLE_TEST_128_BYTE_READS)
+#   against the floor, with the same goal.
+# For the keyboard shape also the plain iostreams peer (bench/peer.cpp, and
+# "unsynced", cut loose from stdio), goal half its time; and generator filling
+# of 10^7 elements echoed to a file against the floor, goal 1.2 times.
 # For each: the wall-clock time of spanmean and of the reference and their
 # ratio, the same for CPU time (user + system, steadier on a busy machine),
-# elements per second, and spanmean's peak resident memory against 4 bytes x
-# count + 16 MiB. The two programs are timed in alternating rounds of two runs
-# each, and every figure is the median over the rounds; a round's time comes
-# from hyperfine when it is installed (Debian package hyperfine; the mean),
-# otherwise from /usr/bin/time (the best).
+# elements per second, and spanmean's peak resident memory against its goal of
+# 4 bytes x count + 16 MiB. The two programs are timed in alternating rounds of
+# two runs each, and every figure is the median over the rounds; a round's time
+# comes from hyperfine when it is installed (Debian package hyperfine; the
+# mean), otherwise from /usr/bin/time (the best). A row that misses its time
+# goal says SLOW, one over its memory goal OVER.
 #
-# Builds spanmean, the floor and the peer in build/release (or
+# Then, with Google Benchmark there, nanoseconds per element split into the
+# reading (tokens and values from memory, 128-byte pieces), the kernel's copy
+# of the input, the array's pages and the mean (number_reading_bench).
+#
+# The last line is the verdict: whether every goal was met; the exit code is 1
+# when one was missed. When the machine looked busy (a load average above its
+# number of cores at any case), a note asks for a rerun on a quiet one.
+#
+# Builds spanmean and the reference programs in build/release (or
 # $BENCH_BUILD_DIR, an already configured build directory). Inputs are made
-# once, with a fixed seed, in <build>/bench-data. Not part of the test suite.
+# once, with fixed seeds, in <build>/bench-data. Not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -29,11 +46,14 @@ build="${BENCH_BUILD_DIR:-$root/build/release}"
 if [ -z "${BENCH_BUILD_DIR:-}" ]; then
   cmake --preset release >/dev/null
 fi
-cmake --build "$build" --target spanmean bench_floor bench_peer >/dev/null
+cmake --build "$build" --target spanmean bench_floor bench_peer bench_fast_reader >/dev/null
+have_split=0
+if cmake --build "$build" --target number_reading_bench >/dev/null 2>&1; then have_split=1; fi
 
 spanmean="$build/spanmean/spanmean"
 floor="$build/bench/bench_floor"
 peer="$build/bench/bench_peer"
+fast_reader="$build/bench/bench_fast_reader"
 data="$build/bench-data"
 mkdir -p "$data"
 
@@ -54,6 +74,27 @@ keyboard_input() {
       printf "%d\r\n1\r\n", n
       for (i = 1; i <= n; i++) {
         printf "%d%s", int(rand() * 1999999) - 999999, (i % 10 == 0 || i == n) ? "\r\n" : " "
+      }
+      printf "\r\n"
+    }' >"$file.part"
+    mv "$file.part" "$file"
+  fi
+  echo "$file"
+}
+
+# Full-range input: the count, mode 1, then random values from -2^31 to
+# 2^31 - 1 (two 16-bit halves from awk's generator), one to a line ("lines") or
+# separated by single blanks with a line end after every 100000th ("blanks"),
+# lines ending in CR LF; then the two closing lines.
+full_range_input() {
+  local count="$1" layout="$2" file="$data/full_${2}_$1.txt"
+  if [ ! -f "$file" ]; then
+    awk -v n="$count" -v layout="$layout" 'BEGIN {
+      srand(20261215)
+      printf "%d\r\n1\r\n", n
+      for (i = 1; i <= n; i++) {
+        value = int(rand() * 65536) * 65536 + int(rand() * 65536) - 2147483648
+        printf "%d%s", value, (layout == "lines" || i % 100000 == 0 || i == n) ? "\r\n" : " "
       }
       printf "\r\n"
     }' >"$file.part"
@@ -130,30 +171,44 @@ peak_kib() {
 }
 
 results=()
+missed=0
+cores=$(nproc)
+busiest=0
+# The 1-minute load average now, kept when it is the highest seen.
+note_load() {
+  local load
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  busiest=$(awk -v a="$load" -v b="$busiest" 'BEGIN { print (a > b ? a : b) }')
+}
+
 # run_case NAME COUNT ROUNDS INPUT SPANMEAN_COMMAND REFERENCE_COMMAND GOAL
 # In the commands TIMED stands for the program under test, FLOOR for the floor
-# program, PEER for the peer, BYTES for the number of bytes spanmean writes for
-# INPUT (the floor writes as many). GOAL is the largest ratio of spanmean's
-# time to the reference's that meets the target.
+# program, PEER for the iostreams peer, FAST for the fast reader, BYTES for the
+# number of bytes spanmean writes for INPUT (the floor writes as many). GOAL is
+# the largest ratio of spanmean's time to the reference's that meets the target.
 run_case() {
   local name="$1" count="$2" rounds="$3" input="$4" spanmean_command="$5" reference="$6" goal="$7"
   local bytes
+  note_load
   bytes=$("$spanmean" <"$input" | wc -c)
   reference="${reference//FLOOR/$floor}"
   reference="${reference//PEER/$peer}"
+  reference="${reference//FAST/$fast_reader}"
   reference="${reference//BYTES/$bytes}"
-  local times rss
+  local times rss line
   times=$(paired_times "$rounds" 2 "${spanmean_command//TIMED/$spanmean}" "$reference")
   rss=$(peak_kib "$spanmean_command")
-  results+=("$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" -v goal="$goal" 'BEGIN {
+  line=$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" -v goal="$goal" 'BEGIN {
     split(times, t, / /)  # spanmean wall, cpu; reference wall, cpu; wall ratio, cpu ratio
     limit = (4 * n + 16 * 1048576) / 1024
     ratio = t[5]
     cpu_ratio = t[6]
-    printf "%-40s %9.3f %9.3f %6.2f %4.2f %s %9.3f %9.3f %6.2f %11.0f %8.1f %8.1f %s",
+    printf "%-40s %8.3f %8.3f %6.2f %4.2f %s %8.3f %8.3f %6.2f %11.0f %7.1f %7.1f %s",
       name, t[1], t[3], ratio, goal, (ratio <= goal ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
       n / t[1], rss / 1024, limit / 1024, (rss <= limit ? "ok" : "OVER")
-  }')")
+  }')
+  case "$line" in *SLOW* | *OVER) missed=$((missed + 1)) ;; esac
+  results+=("$line")
   echo "done: $name" >&2
 }
 
@@ -161,26 +216,88 @@ small_reads="CONSOLE_TEST_128_BYTE_READS=1"
 for count in 1000000 10000000; do
   rounds=7
   [ "$count" -ge 10000000 ] && rounds=5
-  input=$(keyboard_input "$count")
-  run_case "keyboard $count, file / peer" "$count" "$rounds" "$input" \
-    "TIMED < $input > /dev/null" "PEER < $input > /dev/null" 0.5
-  run_case "keyboard $count, file / unsynced peer" "$count" "$rounds" "$input" \
-    "TIMED < $input > /dev/null" "PEER unsynced < $input > /dev/null" 0.5
-  run_case "keyboard $count, file, 128-byte reads" "$count" "$rounds" "$input" \
-    "$small_reads TIMED < $input > /dev/null" "FLOOR BYTES < $input > /dev/null" 1.2
-  run_case "keyboard $count, pipe" "$count" "$rounds" "$input" \
-    "cat $input | TIMED > /dev/null" "cat $input | FLOOR BYTES > /dev/null" 1.2
+  short="10^6"
+  [ "$count" -ge 10000000 ] && short="10^7"
+  for shape in keyboard lines blanks; do
+    case "$shape" in
+      keyboard) input=$(keyboard_input "$count") ;;
+      *) input=$(full_range_input "$count" "$shape") ;;
+    esac
+    label="$shape $short"
+    run_case "$label, file / fast reader" "$count" "$rounds" "$input" \
+      "TIMED < $input > /dev/null" "FAST < $input > /dev/null" 0.5
+    if [ "$shape" = keyboard ]; then
+      run_case "$label, file / iostreams" "$count" "$rounds" "$input" \
+        "TIMED < $input > /dev/null" "PEER < $input > /dev/null" 0.5
+      run_case "$label, file / unsynced iostreams" "$count" "$rounds" "$input" \
+        "TIMED < $input > /dev/null" "PEER unsynced < $input > /dev/null" 0.5
+    fi
+    run_case "$label, file, 128-byte reads / floor" "$count" "$rounds" "$input" \
+      "$small_reads TIMED < $input > /dev/null" "FLOOR BYTES < $input > /dev/null" 1.3
+    run_case "$label, pipe / floor" "$count" "$rounds" "$input" \
+      "cat $input | TIMED > /dev/null" "cat $input | FLOOR BYTES > /dev/null" 1.3
+  done
 done
 
 count=10000000
 input=$(generator_input "$count")
 echo_file="$data/echo.txt"
-run_case "generator $count, echo to file" "$count" 5 "$input" \
+run_case "generator 10^7, echo to file / floor" "$count" 5 "$input" \
   "TIMED < $input > $echo_file" "FLOOR BYTES < $input > $echo_file" 1.2
 rm -f "$echo_file"
+note_load
 
 echo
 echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine" || echo "/usr/bin/time"); medians over alternating rounds"
-printf "%-40s %9s %9s %6s %4s %s %9s %9s %6s %11s %8s %8s %s\n" "case" "wall s" "ref" "ratio" \
+printf "%-40s %8s %8s %6s %4s %s %8s %8s %6s %11s %7s %7s %s\n" "case" "wall s" "ref" "ratio" \
   "goal" "    " "cpu s" "ref" "ratio" "elements/s" "RSS MiB" "limit" "RSS"
 for line in "${results[@]}"; do echo "$line"; done
+
+# Nanoseconds per element, from memory: the reading of each shape (tokens and
+# values in 128-byte pieces, each element with its check), the kernel's copy of
+# the input (64 KiB reads of a file in the page cache, per byte, times the
+# shape's bytes per element), the array's pages (fresh storage written once) and
+# the mean. CPU time, the lowest of three runs.
+if [ "$have_split" -eq 1 ]; then
+  split_csv="$data/split.csv"
+  "$build/bench/number_reading_bench" --benchmark_filter='console_element_read|kernel_copy|array_pages|span_mean' \
+    --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null >"$split_csv"
+  echo
+  echo "ns per element (CPU, lowest of 3): reading, kernel's copy, array's pages, mean"
+  for shape in keyboard lines blanks; do
+    case "$shape" in
+      keyboard) file=$(keyboard_input 1000000); index=0 ;;
+      lines) file=$(full_range_input 1000000 lines); index=1 ;;
+      blanks) file=$(full_range_input 1000000 blanks); index=2 ;;
+    esac
+    bytes_per_element=$(awk -v b="$(wc -c <"$file")" 'BEGIN { print b / 1000000 }')
+    awk -F, -v shape="$shape" -v index_="$index" -v per="$bytes_per_element" '
+      function keep(key, value) { if (!(key in best) || value < best[key]) best[key] = value }
+      NR > 1 {
+        name = $1; gsub(/"/, "", name)
+        if (name ~ /_(mean|median|stddev|cv)$/) next  # the aggregates of the repetitions
+        # CPU time in nanoseconds, whatever unit the row is in.
+        $4 *= $5 == "ms" ? 1e6 : $5 == "us" ? 1e3 : 1
+        if (name ~ "^console_element_read/shape:" index_ "$") keep("read", $4)
+        if (name ~ /^kernel_copy_64KiB/) keep("copy", $4 / 65536)
+        if (name ~ /^array_pages_16Mi/) keep("pages", $4 / 16777216)
+        if (name ~ /^span_mean_1Mi/) keep("mean", $4 / 1048576)
+      }
+      END {
+        printf "%-9s %5.1f bytes/element  reading %5.2f  copy %5.2f  pages %5.2f  mean %5.2f\n",
+          shape, per, best["read"], best["copy"] * per, best["pages"], best["mean"]
+      }' "$split_csv"
+  done
+fi
+
+echo
+if awk -v a="$busiest" -v c="$cores" 'BEGIN { exit !(a > c) }'; then
+  echo "note: the machine looked busy (load average up to $busiest on $cores cores);" \
+    "rerun on a quiet machine before trusting a ratio"
+fi
+if [ "$missed" -eq 0 ]; then
+  echo "verdict: every goal met (${#results[@]} cases)"
+else
+  echo "verdict: $missed of ${#results[@]} cases missed a goal (SLOW or OVER above)"
+  exit 1
+fi

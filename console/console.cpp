@@ -83,7 +83,7 @@ std::int64_t Console::store_comp(long double value) noexcept {
   return store.value;
 }
 
-HOT_PATH void Console::check() noexcept {
+void Console::report_pending() noexcept {
   collect_errors();
   if (pending_ == 0) return;
   const int code = pending_;

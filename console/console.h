@@ -75,14 +75,18 @@ class Console {
   // of input gives 0, no error.
   [[gnu::always_inline]] std::int32_t read_int32() noexcept {
     // The common array element is read where it lies, with no call: a short
-    // decimal within the buffered bytes. Everything else goes the full way.
-    Input::BufferedToken token;
+    // decimal within the buffered bytes. A token cut by a refill comes copied,
+    // with the same room after it. Everything else goes the full way.
+    static_assert(Input::token_reach >= short_decimal_reach);
+    std::string_view token;
     if (!input_.take_buffered_token(integer_token_limit, token)) {
-      return static_cast<std::int32_t>(read_integer(console::read_int32));
+      token = input_.next_token_general(integer_token_limit);
+      collect_errors();
+      if (token.empty()) return 0;
     }
-    const IntegerReading reading = read_short_decimal(token.head, token.text.size());
+    const IntegerReading reading = read_short_decimal(token.data(), token.size());
     if (reading.valid) return static_cast<std::int32_t>(reading.value);
-    return static_cast<std::int32_t>(read_integer_token(token.text, console::read_int32));
+    return static_cast<std::int32_t>(read_integer_token(token, console::read_int32));
   }
   std::int64_t read_int64() noexcept;
   // A real beyond the largest extended value ends the program at once (EOverflow).
@@ -95,7 +99,12 @@ class Console {
   [[gnu::noinline]] std::int64_t store_comp(long double value) noexcept;
 
   // The check after each statement; the report shows the caller's address.
-  [[gnu::noinline]] void check() noexcept;
+  // Nothing pending, the common case, is seen in line; anything else goes to
+  // report_pending(), a call of its own from the statement's place.
+  [[gnu::always_inline]] void check() noexcept {
+    if ((pending_ | input_.error() | output_.error()) == 0) return;
+    report_pending();
+  }
 
   // Ends the program with the failure report: output written out first, the
   // report on standard error, exit code 1. `where` is the failing code address.
@@ -136,6 +145,8 @@ class Console {
                                   IntegerReading (*reader)(std::string_view)) noexcept;
   void write_integer_through_sink(std::int64_t value) noexcept;
   void end_line_through_sink() noexcept;
+  // check() with something pending: the report at the caller's address.
+  [[gnu::noinline]] void report_pending() noexcept;
   void collect_errors() noexcept {
     if (const int error = input_.take_error(); error != 0) pending_ = error;
     if (const int error = output_.take_error(); error != 0) pending_ = error;

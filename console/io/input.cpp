@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "byte_classes.h"
 #include "hot_path.h"
@@ -12,6 +13,14 @@ constexpr char line_feed = '\n';
 
 bool is_separator(char byte) noexcept {
   return static_cast<unsigned char>(byte) <= byte_classes::last_separator;
+}
+
+// Copies `length` (at most max_token_length) bytes eight at a time, in line
+// rather than through a call of memcpy for a few bytes: up to seven bytes past
+// the run are read and written too, which the slack of buffer_ and token_ allows.
+void copy_run(char* to, const char* from, std::size_t length) noexcept {
+  constexpr std::size_t word = 8;
+  for (std::size_t at = 0; at < length; at += word) std::memcpy(to + at, from + at, word);
 }
 
 }  // namespace
@@ -38,17 +47,22 @@ inline bool Input::fill() noexcept {
   return true;
 }
 
-// The byte-wise way, for what the map of the buffer does not cover: the first
-// token after a refill, a token cut by one, a Ctrl+Z in the buffer, the limit.
-// It runs about once per refill, so it looks at one byte at a time. The Ctrl+Z
-// stays where it is and at_end_ makes every later fill() refuse at once, so no
-// operation after it reads again or sees the bytes behind it.
+// The way across refills, for what take_buffered_token() does not cover: the
+// first token after a refill, a token cut by one, a Ctrl+Z in the buffer, the
+// limit. It runs about once per refill. A mapped buffer is passed through by its
+// map, a run of token bytes at a time; one with a Ctrl+Z a byte at a time. The
+// Ctrl+Z stays where it is and at_end_ makes every later fill() refuse at once,
+// so no operation after it reads again or sees the bytes behind it.
 HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noexcept {
   for (;;) {
     if (!fill()) return {};
-    while (position_ < end_ && is_separator(buffer_[position_]) &&
-           buffer_[position_] != end_of_input_mark) {
-      ++position_;
+    if (mapped_) {
+      position_ = std::min(map_.first_token_byte(position_), end_);
+    } else {
+      while (position_ < end_ && is_separator(buffer_[position_]) &&
+             buffer_[position_] != end_of_input_mark) {
+        ++position_;
+      }
     }
     if (position_ < end_) break;
   }
@@ -59,11 +73,19 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
   // The token is copied, since it may run on into the next refill, which reuses
   // the buffer. The loop stops before a refill once the limit is reached, so an
   // overlong run leaves its rest in the buffer (or in the source) for the next
-  // token.
-  const std::size_t limit = std::min(max_length, token_.size());
+  // token. A mapped buffer holds no Ctrl+Z, and its map tells where the run stops.
+  const std::size_t limit = std::min(max_length, max_token_length);
   std::size_t length = 0;
   while (length < limit && fill()) {
     const std::size_t until = std::min(end_, position_ + (limit - length));
+    if (mapped_) {
+      const std::size_t stop = std::min(map_.first_gap(position_), until);
+      copy_run(token_.data() + length, buffer_.data() + position_, stop - position_);
+      length += stop - position_;
+      position_ = stop;
+      if (stop < until) return {token_.data(), length};
+      continue;
+    }
     while (position_ < until) {
       const char byte = buffer_[position_];
       if (byte == end_of_input_mark) {

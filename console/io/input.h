@@ -12,10 +12,8 @@
 //   next_token(32) == "42"; discard_line(); next_token(32) == "9".
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "byte_stream.h"
@@ -36,18 +34,15 @@ class Input {
   // that ends the token is not consumed. Empty when the input ends first. The
   // view stays valid until the next call on this Input.
   std::string_view next_token(std::size_t max_length) noexcept {
-    BufferedToken token;
-    if (take_buffered_token(max_length, token)) return token.text;
+    std::string_view token;
+    if (take_buffered_token(max_length, token)) return token;
     return next_token_general(max_length);
   }
 
-  // A token that lies whole within the buffered bytes, with its first eight
-  // bytes as a word (first byte lowest; bytes past the token are whatever
-  // follows it).
-  struct BufferedToken {
-    std::string_view text;
-    std::uint64_t head;
-  };
+  // Bytes that may be read past the start of a token that next_token() gives
+  // (whatever they hold beyond the token): room for loading a token by words.
+  static constexpr std::size_t token_reach = 24;
+  static_assert(token_reach >= 8, "a run of a token is copied in words of eight bytes");
 
   // next_token() for the common case, kept inline for the array-filling loop:
   // the token and the separator that ends it both lie within the buffered
@@ -55,24 +50,26 @@ class Input {
   // nothing consumed, for anything else (refills, Ctrl+Z in the buffer, the
   // limit): then next_token() must be used.
   [[gnu::always_inline]] bool take_buffered_token(std::size_t max_length,
-                                                  BufferedToken& token) noexcept {
+                                                  std::string_view& token) noexcept {
     if (!mapped_ || max_length > max_token_length) return false;
     // From the middle of a token (one cut at the limit) its rest is the token.
     const std::size_t start = map_.first_token_byte(position_);
     const std::size_t stop = map_.first_token_end(position_);
     if (stop == TokenMap::none || stop - start > max_length) return false;
     position_ = stop;
-    static_assert(std::endian::native == std::endian::little, "the head takes byte 0 as lowest");
-    std::uint64_t head = 0;
-    std::memcpy(&head, buffer_.data() + start, sizeof head);
-    token = {{buffer_.data() + start, stop - start}, head};
+    token = {buffer_.data() + start, stop - start};
     return true;
   }
+
+  // next_token() once take_buffered_token() has said false.
+  std::string_view next_token_general(std::size_t max_length) noexcept;
 
   // Drops the rest of the current line up to and including its LF (a CR before
   // it goes with it; a lone CR does not end a line). Stops at the end of input.
   void discard_line() noexcept;
 
+  // The error number take_error() would give, left in place.
+  int error() const noexcept { return error_; }
   // The error number of the last failed refill since the previous call, or 0.
   int take_error() noexcept {
     const int error = error_;
@@ -85,11 +82,11 @@ class Input {
   // line by its callers: after the system call every return is likely
   // mispredicted, so each frame between it and the reading loop costs.
   [[gnu::always_inline]] inline bool fill() noexcept;
-  std::string_view next_token_general(std::size_t max_length) noexcept;
 
   ByteSource& source_;
-  // Eight bytes of slack let a token's head word be loaded at any buffered byte.
-  std::array<char, buffer_size + 8> buffer_{};
+  // The slack lets token_reach bytes be read from any token (and a copy of a
+  // run read in words run past its end).
+  std::array<char, buffer_size + token_reach> buffer_{};
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
@@ -98,7 +95,7 @@ class Input {
   // empty refill, nor for a buffer that holds a Ctrl+Z).
   TokenMap map_;
   bool mapped_ = false;
-  std::array<char, max_token_length> token_{};
+  std::array<char, max_token_length + token_reach> token_{};
 };
 
 }  // namespace console

@@ -73,6 +73,8 @@ class Output {
   // Writes out everything pending.
   void flush() noexcept;
 
+  // The error number take_error() would give, left in place.
+  int error() const noexcept { return error_; }
   // The error number of the last failed write since the previous call, or 0.
   int take_error() noexcept {
     const int error = error_;

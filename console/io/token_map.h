@@ -47,6 +47,12 @@ class TokenMap {
   std::size_t first_token_byte(std::size_t from) const noexcept {
     return first_set(token_bytes_, from);
   }
+  // The first byte at or after `from` that is no token byte: a separator, the
+  // end of the mapped bytes, or `none`.
+  std::size_t first_gap(std::size_t from) const noexcept {
+    const std::uint64_t gaps[2] = {~token_bytes_[0], ~token_bytes_[1]};
+    return first_set(gaps, from);
+  }
   // The first token end after `from`, or `none`.
   std::size_t first_token_end(std::size_t from) const noexcept {
     return first_set(token_ends_, from + 1);

@@ -1,5 +1,6 @@
 #include "integer_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -57,23 +58,6 @@ IntegerReading read_hex(std::string_view digits, bool negative, IntegerType type
   return {static_cast<std::int64_t>(pattern), true};
 }
 
-// Loads `length` (1..8) bytes into the low bytes of a word, first byte lowest,
-// with fixed-size loads only: two overlapping halves for 4..8 bytes, the first,
-// middle and last byte for 1..3 (overlapping bytes are the same, so OR keeps them).
-std::uint64_t load_short(const char* bytes, std::size_t length) noexcept {
-  if (length >= 4) {
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    std::memcpy(&low, bytes, 4);
-    std::memcpy(&high, bytes + length - 4, 4);
-    return std::uint64_t{low} | (std::uint64_t{high} << (8 * (length - 4)));
-  }
-  const auto byte = [bytes](std::size_t i) {
-    return std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-  };
-  return byte(0) | byte(length / 2) | byte(length - 1);
-}
-
 // The magnitude may be one more than the largest positive value when negative.
 IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType type) noexcept {
   const std::optional<std::uint64_t> magnitude =
@@ -85,11 +69,11 @@ IntegerReading read_decimal(std::string_view digits, bool negative, IntegerType 
 }
 
 HOT_PATH IntegerReading read_integer(std::string_view token, IntegerType type) noexcept {
-  // Tokens of array elements are mostly this short.
-  constexpr std::size_t max_short_length = 8;
-  if (!token.empty() && token.size() <= max_short_length) {
-    const IntegerReading reading =
-        read_short_decimal(load_short(token.data(), token.size()), token.size());
+  // Tokens of array elements mostly have this form; it needs its bytes padded.
+  if (!token.empty() && token.size() <= short_decimal_reach) {
+    std::array<char, short_decimal_reach> padded{};
+    std::memcpy(padded.data(), token.data(), token.size());
+    const IntegerReading reading = read_short_decimal(padded.data(), token.size());
     if (reading.valid) return reading;
   }
   bool negative = false;

@@ -11,8 +11,10 @@
 // Any other token ("", "+", "12abc", "3.0", "1e3", a byte above 127) is invalid.
 // Example: read_int32("0x1F") == {31, true}; read_int32("1e3").valid == false.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace console {
@@ -25,41 +27,87 @@ struct IntegerReading {
 IntegerReading read_int32(std::string_view token) noexcept;
 IntegerReading read_int64(std::string_view token) noexcept;
 
-// The common token, read from a word that holds it: an optional sign and
-// decimal digits, 2..8 bytes in all with the sign, 1..8 without. `head` holds
-// the token's first eight bytes, first byte lowest; bytes beyond `length` are
-// ignored. Valid only for that form, and then it agrees with read_int32 and
-// read_int64 (below 10^8, the value is in either range). A token of any other
-// form, valid or not, is not read here. Faster than std::from_chars in its
-// place (number_reading_bench, console_element_read).
-//   read_short_decimal(word of "-42 7...", 3) == {-42, true}
-[[gnu::always_inline]] inline IntegerReading read_short_decimal(std::uint64_t head,
-                                                                std::size_t length) noexcept {
-  constexpr std::size_t word_size = 8;
-  constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
-  constexpr std::uint64_t first_byte = 0xFFU;
-  const auto first = static_cast<unsigned char>(head & first_byte);
-  const bool signed_token = first == '-' || first == '+';
-  if (length == 0 || length > word_size || (signed_token && length == 1)) return {0, false};
-  // A sign becomes a leading '0'. The digits move to the top of the word and
-  // '0's fill the bytes below, so every token reads as exactly eight digits.
-  if (signed_token) head = (head & ~first_byte) | '0';
-  const std::size_t filler_bits = 8 * (word_size - length);
-  std::uint64_t word = (head << filler_bits) | (ascii_zeros & ~(~std::uint64_t{0} << filler_bits));
-  // All eight bytes must be '0'..'9': b + 0x46 reaches 0x80 above '9', b - 0x30
-  // borrows below '0'.
-  if ((((word + 0x4646464646464646U) | (word - ascii_zeros)) & 0x8080808080808080U) != 0) {
-    return {0, false};
-  }
-  // Pairs, quads and the two halves, with three multiplications.
-  word -= ascii_zeros;
-  word = word * 10 + (word >> 8);  // each byte pair: 10 * first + second
+// The bytes read_short_decimal() may read from a token: a sign and two words
+// of eight digits.
+constexpr std::size_t short_decimal_reach = 17;
+
+namespace eight_digits {
+
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
+
+// The word with its bytes moved up by `filler` (0..8) bytes and '0's below:
+// the digits of the word's first 8 - filler bytes, as eight digits. Two shifts,
+// so that eight filler bytes (a shift by 64) leave only '0's.
+[[gnu::always_inline]] inline std::uint64_t with_leading_zeros(std::uint64_t word,
+                                                               std::size_t filler) noexcept {
+  const auto half = static_cast<unsigned>(4 * filler);
+  const std::uint64_t kept = ~std::uint64_t{0} << half << half;
+  return (word << half << half) | (ascii_zeros & ~kept);
+}
+
+// The high bit of every byte that is not '0'..'9': b + 0x46 reaches 0x80 above
+// '9', b - 0x30 borrows below '0'.
+[[gnu::always_inline]] inline std::uint64_t non_digits(std::uint64_t word) noexcept {
+  return ((word + 0x4646464646464646U) | (word - ascii_zeros)) & 0x8080808080808080U;
+}
+
+// Eight digits, first byte lowest, as a number: pairs, quads and halves with
+// three multiplications (the eight-digit SWAR parse of fast_float).
+[[gnu::always_inline]] inline std::uint32_t value(std::uint64_t word) noexcept {
   constexpr std::uint64_t pair_mask = 0x000000FF000000FFU;
   constexpr std::uint64_t quad_high = 100 + (1000000ULL << 32);
   constexpr std::uint64_t quad_low = 1 + (10000ULL << 32);
-  word = ((word & pair_mask) * quad_high + ((word >> 16) & pair_mask) * quad_low) >> 32;
-  const auto magnitude = static_cast<std::int64_t>(static_cast<std::uint32_t>(word));
-  return {first == '-' ? -magnitude : magnitude, true};
+  word -= ascii_zeros;
+  word = word * 10 + (word >> 8);  // each byte pair: 10 * first + second
+  return static_cast<std::uint32_t>(
+      ((word & pair_mask) * quad_high + ((word >> 16) & pair_mask) * quad_low) >> 32);
+}
+
+}  // namespace eight_digits
+
+// The common token, read where it lies: an optional sign and 1..16 decimal
+// digits whose value is in the 32-bit range, as array elements mostly are. The
+// bytes from `token` to `token + short_decimal_reach` must be readable; those
+// past `length` are ignored. Valid only for that form, and then it agrees with
+// read_int32 and read_int64. A token of any other form, valid or not (a hex
+// token, more digits, a value out of range), is not read here.
+//   read_short_decimal("-42 7...", 3) == {-42, true}
+[[gnu::always_inline]] inline IntegerReading read_short_decimal(const char* token,
+                                                                std::size_t length) noexcept {
+  constexpr std::size_t word_size = 8;
+  constexpr std::uint64_t largest_positive = 2147483647U;
+  static_assert(std::endian::native == std::endian::little, "a word takes byte 0 as lowest");
+  if (length == 0) return {0, false};
+  // The sign as numbers made by arithmetic rather than comparisons, which the
+  // compiler turns into a branch: random signs would mispredict half the time.
+  // (x - 1) >> 31 is 1 for x == 0 and 0 for any other x below 2^31.
+  const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(token[0]));
+  const std::uint64_t negative = ((first ^ '-') - 1) >> 31;
+  const std::size_t sign = (((first - '+') & 0xFDU) - 1) >> 31;  // '+' or '-' (0x2B, 0x2D)
+  const std::size_t count = length - sign;
+  if (count == 0 || count > 2 * word_size) return {0, false};
+  // The last (up to) eight digits, '0's in front; the rest, if any, the same
+  // way as eight digits before them. Neither load reaches beyond the sign and
+  // sixteen digits. The branch follows the lengths of the input at hand.
+  const std::size_t low_count = count < word_size ? count : word_size;
+  const std::size_t high_count = count - low_count;
+  std::uint64_t low = 0;
+  std::memcpy(&low, token + sign + high_count, word_size);
+  low = eight_digits::with_leading_zeros(low, word_size - low_count);
+  std::uint64_t magnitude = 0;
+  if (high_count == 0) {
+    if (eight_digits::non_digits(low) != 0) return {0, false};
+    magnitude = eight_digits::value(low);
+  } else {
+    std::uint64_t high = 0;
+    std::memcpy(&high, token + sign, word_size);
+    high = eight_digits::with_leading_zeros(high, word_size - high_count);
+    if ((eight_digits::non_digits(high) | eight_digits::non_digits(low)) != 0) return {0, false};
+    magnitude = std::uint64_t{eight_digits::value(high)} * 100000000U + eight_digits::value(low);
+  }
+  if (magnitude > largest_positive + negative) return {0, false};
+  // Two's-complement negation when negative: flip the bits and add one.
+  return {static_cast<std::int64_t>((magnitude ^ (0 - negative)) + negative), true};
 }
 
 }  // namespace console

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "integer_writer.h"
 #include "memory_streams.h"
@@ -16,6 +18,8 @@ namespace {
 
 using test_streams::MemorySink;
 using test_streams::MemorySource;
+using test_streams::refill;
+using test_streams::Step;
 
 // An integer line in one must reach the sink exactly as the integer's form
 // written as text and then the line end: the same write calls, the same
@@ -48,6 +52,44 @@ TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
     EXPECT_EQ(in_one_sink.write_sizes, by_pieces_sink.write_sizes);
     EXPECT_EQ(in_one_sink.written, by_pieces_sink.written);
     EXPECT_EQ(in_one.pending_error(), 28);
+  }
+}
+
+// Array elements as the program reads them, each followed by its check: every
+// value must come out as the number it was written from, wherever the refills
+// cut the text (the first refill takes 1 to 128 bytes, the rest 128 each), on
+// the in-line way and across refills alike. Written with a sign or leading
+// zeros now and then, around the sixteen digits read in line too; the last
+// token is out of range and must give 0 and the pending code 106.
+TEST(ConsoleElements, ReadAsWrittenWhereverRefillsCutThem) {
+  std::mt19937_64 random(1912);
+  std::vector<std::int32_t> values = {2147483647, -2147483647 - 1, 0, -1, 7};
+  while (values.size() < 300) values.push_back(static_cast<std::int32_t>(random()));
+  std::string text = "  ";
+  for (const std::int32_t value : values) {
+    const auto magnitude = static_cast<std::uint32_t>(value < 0 ? 0U - value : value);
+    std::string token = value < 0 ? "-" : (random() % 4 == 0 ? "+" : "");
+    if (random() % 4 == 0) token += std::string(random() % 20, '0');
+    token += std::to_string(magnitude);
+    text += token;
+    text += random() % 3 == 0 ? "\r\n" : " ";
+  }
+  text += "2147483648\r\n";
+  for (std::size_t first = 1; first <= 128; ++first) {
+    SCOPED_TRACE("first refill " + std::to_string(first));
+    std::vector<Step> steps{refill(std::string_view(text).substr(0, first))};
+    for (std::size_t at = first; at < text.size(); at += 128) {
+      steps.push_back(refill(std::string_view(text).substr(at, 128)));
+    }
+    MemorySource source(std::move(steps));
+    MemorySink sink(false);
+    console::Console con(source, sink);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      ASSERT_EQ(con.read_int32(), values[i]) << "element " << i;
+      ASSERT_EQ(con.pending_error(), 0) << "element " << i;
+    }
+    EXPECT_EQ(con.read_int32(), 0);
+    EXPECT_EQ(con.pending_error(), 106);
   }
 }
 

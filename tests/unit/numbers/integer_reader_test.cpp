@@ -323,38 +323,46 @@ TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
 
 namespace {
 
-// The word form of the common token must read every optional sign with 1..8
-// digits that fits the word, and nothing else, to the value exact arithmetic
-// gives, whatever bytes follow the token in the word. (The full readers use
-// this form for such tokens themselves, so they are no second opinion here.)
-TEST(IntegerReader, ShortDecimalsFromAWordMatchExactArithmetic) {
+// The word form of the common token must read every optional sign with 1..16
+// digits whose value is in the 32-bit range, and nothing else, to the value
+// exact arithmetic gives, whatever bytes follow the token. Lengths cluster
+// around the word size and the sixteen-digit limit, digits around the range's
+// ends. (The full readers use this form for such tokens themselves, so they are
+// no second opinion here.)
+TEST(IntegerReader, ShortDecimalsFromWordsMatchExactArithmetic) {
   std::mt19937_64 random(0x5407);
   const std::string alphabet = "0123456789+-$xX.e \t\r\n\x1a\x7f\x80\xff/:";
-  for (int i = 0; i < 200000; ++i) {
+  const std::string edges[] = {"2147483647", "2147483648", "2147483649", "9999999999"};
+  for (int i = 0; i < 400000; ++i) {
     std::string token;
-    const std::size_t length = 1 + random() % 9;
-    const bool plain_form = random() % 2 == 0;
-    for (std::size_t k = 0; k < length; ++k) {
-      if (plain_form) {
-        token += k == 0 && random() % 3 == 0 ? "+-"[random() % 2]
-                                             : static_cast<char>('0' + random() % 10);
-      } else {
-        token += alphabet[random() % alphabet.size()];
+    const std::size_t lengths[] = {1 + random() % 19, 7, 8, 9, 10, 11, 16, 17, 18};
+    const std::size_t length = lengths[random() % 9];
+    switch (random() % 3) {
+      case 0:  // digits, maybe signed, with leading zeros
+        for (std::size_t k = 0; k < length; ++k) {
+          token += k == 0 && random() % 3 == 0 ? "+-"[random() % 2]
+                                               : static_cast<char>('0' + random() % 10);
+        }
+        break;
+      case 1: {  // near a range end, maybe signed, with leading zeros
+        token = std::string(random() % 8, '0') + edges[random() % 4];
+        if (random() % 2 == 0) token.insert(0, 1, "+-"[random() % 2]);
+        token[random() % token.size()] = random() % 4 == 0 ? '0' : token.back();
+        break;
       }
+      default:
+        for (std::size_t k = 0; k < length; ++k) token += alphabet[random() % alphabet.size()];
     }
     std::string bytes = token;
-    while (bytes.size() < 8) bytes += static_cast<char>(random());
-    std::uint64_t head = 0;
-    std::memcpy(&head, bytes.data(), 8);
-    const IntegerReading word = console::read_short_decimal(head, token.size());
+    while (bytes.size() < console::short_decimal_reach) bytes += static_cast<char>(random());
+    const IntegerReading word = console::read_short_decimal(bytes.data(), token.size());
     const bool sign = token[0] == '+' || token[0] == '-';
-    const bool form = token.size() <= 8 && token.size() > (sign ? 1U : 0U) &&
-                      token.find_first_not_of("0123456789", sign ? 1 : 0) == std::string::npos;
-    ASSERT_EQ(word.valid, form) << "token \"" << token << "\"";
-    if (!word.valid) continue;
-    const Case expected =
-        expected_decimal(token.substr(0, sign ? 1 : 0), token.substr(sign ? 1 : 0), 32);
-    ASSERT_TRUE(expected.valid) << "token \"" << token << "\"";
+    const std::string digits = token.substr(sign ? 1 : 0);
+    const bool form = !digits.empty() && digits.size() <= 16 &&
+                      digits.find_first_not_of("0123456789") == std::string::npos;
+    const Case expected = form ? expected_decimal(token.substr(0, sign ? 1 : 0), digits, 32)
+                               : Case{token, 0, invalid};
+    ASSERT_EQ(word.valid, expected.valid) << "token \"" << token << "\"";
     ASSERT_EQ(word.value, expected.value) << "token \"" << token << "\"";
   }
 }
