@@ -104,8 +104,8 @@ class PortableUint128 {
                                                     PortableUint128) noexcept = default;
 
   friend constexpr int bit_width(PortableUint128 value) noexcept {
-    if (value.high_ != 0) return 64 + std::bit_width(value.high_);
-    return std::bit_width(value.low_);
+    if (value.high_ != 0) return 64 + static_cast<int>(std::bit_width(value.high_));
+    return static_cast<int>(std::bit_width(value.low_));
   }
   // Long division by 32-bit digits, most significant first: each step divides
   // a remainder below `divisor` followed by one digit, which fits 64 bits.
@@ -191,8 +191,8 @@ class BuiltinUint128 {
 
   friend constexpr int bit_width(BuiltinUint128 value) noexcept {
     const auto high = static_cast<std::uint64_t>(value.value_ >> 64);
-    if (high != 0) return 64 + std::bit_width(high);
-    return std::bit_width(static_cast<std::uint64_t>(value.value_));
+    if (high != 0) return 64 + static_cast<int>(std::bit_width(high));
+    return static_cast<int>(std::bit_width(static_cast<std::uint64_t>(value.value_)));
   }
   friend constexpr Uint128Division<BuiltinUint128> divide(BuiltinUint128 dividend,
                                                           std::uint32_t divisor) noexcept {
