@@ -2,6 +2,7 @@
 #
 #   cmake --install build/release --prefix /opt/numtour   -> /opt/numtour/bin/numtour, bin/spanmean
 #   cmake --build --preset windows --target package       -> build/windows/numtour-spanmean-<version>-win64.zip
+#   cmake --build --preset windows32 --target package     -> build/windows32/numtour-spanmean-<version>-win32.zip
 #
 # The programs install their executables into bin/ themselves (numtour/ and
 # spanmean/ CMakeLists.txt); this file adds the Windows read-me and the archive
@@ -26,8 +27,12 @@ set(CPACK_PACKAGE_VENDOR "numtour-spanmean")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Two console programs about console input and output and how numbers are stored")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-if(WIN32)
+# One archive for each width of Windows, named by it; the read-me in both says
+# which one to take.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)
+elseif(WIN32)
+  set(CPACK_SYSTEM_NAME win32)
 endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

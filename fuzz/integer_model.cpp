@@ -1,10 +1,11 @@
 #include "integer_model.h"
 
+#include "uint128.h"
+
 namespace fuzz {
 namespace {
 
-__extension__ using Int128 = __int128;
-__extension__ using Uint128 = unsigned __int128;
+using console::Uint128;
 
 bool is_decimal(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -19,6 +20,13 @@ std::size_t hex_prefix_length(std::string_view rest) {
   if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) return 2;
   if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) return 1;
   return 0;
+}
+
+// A pattern of `bits` bits as a two's-complement number.
+std::int64_t twos_complement(Uint128 pattern, int bits) {
+  const auto low = static_cast<std::uint64_t>(pattern);
+  if (bits == 32) return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+  return static_cast<std::int64_t>(low);
 }
 
 }  // namespace
@@ -43,11 +51,8 @@ IntegerModel model_integer(std::string_view token, int bits) {
     if (digits.size() > static_cast<std::size_t>(bits / 4)) return invalid;
     Uint128 pattern = 0;
     for (const char ch : digits) pattern = pattern * 16 + static_cast<unsigned>(hex_value(ch));
-    if (negative) pattern = (modulus - pattern) % modulus;
-    // The pattern as a two's-complement number of `bits` bits.
-    const Int128 value =
-        pattern >= modulus / 2 ? Int128(pattern) - Int128(modulus) : Int128(pattern);
-    return {true, static_cast<std::int64_t>(value)};
+    if (negative) pattern = (modulus - pattern) & (modulus - 1);
+    return {true, twos_complement(pattern, bits)};
   }
 
   if (token.empty()) return invalid;
@@ -57,11 +62,10 @@ IntegerModel model_integer(std::string_view token, int bits) {
     magnitude = magnitude * 10 + static_cast<unsigned>(ch - '0');
     if (magnitude > modulus) magnitude = modulus;  // far beyond the range already
   }
-  const Int128 value = negative ? -Int128(magnitude) : Int128(magnitude);
-  const Int128 lowest = -Int128(modulus / 2);
-  const Int128 highest = Int128(modulus / 2) - 1;
-  if (value < lowest || value > highest) return invalid;
-  return {true, static_cast<std::int64_t>(value)};
+  // From -modulus / 2 to modulus / 2 - 1.
+  const Uint128 half_range = modulus >> 1;
+  if (negative ? magnitude > half_range : magnitude >= half_range) return invalid;
+  return {true, twos_complement(negative ? modulus - magnitude : magnitude, bits)};
 }
 
 }  // namespace fuzz

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The Windows leg: cross-builds both programs and the unit tests with MinGW-w64
-# (preset "windows"), runs the unit tests under wine, then runs the dialogue
+# The Windows leg for one width of Windows: cross-builds both programs and the
+# unit tests with MinGW-w64, checks what the .exe files import and their
+# version information, runs the unit tests under wine, then runs the dialogue
 # tests of the native release build against numtour.exe and spanmean.exe, and
 # makes the release archive.
 #
-#   tests/run-wine-leg.sh
+#   tests/run-wine-leg.sh windows     # 64-bit: build/windows, numtour-spanmean-*-win64.zip
+#   tests/run-wine-leg.sh windows32   # 32-bit: build/windows32, numtour-spanmean-*-win32.zip
 #
-# Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64,
-# googletest (sources in /usr/src/googletest) and locales (localedef's
-# sources of the Russian locale), and the native release build
-# (build/release: its dialogue test program is brought up to date here).
+# Each preset has its own build directory, wine prefix and locale folder (all
+# in build/<preset>), so the two can run side by side.
+#
+# Needs the Debian packages g++-mingw-w64-x86-64-posix (windows),
+# g++-mingw-w64-i686-posix and wine32:i386 (windows32), wine, wine64,
+# googletest (sources in /usr/src/googletest) and locales (localedef's sources
+# of the Russian locale), and the native release build (build/release: its
+# dialogue test program is brought up to date here).
 #
 # One wine server is kept running for the whole leg (the first start of wine
 # in a new prefix sets the prefix up, which takes a while; later starts are
@@ -18,47 +24,184 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-step() { printf '\n--- %s ---\n' "$1"; }
+preset="${1:-}"
+case "$preset" in
+  windows) mingw=x86_64-w64-mingw32 packages="g++-mingw-w64-x86-64-posix wine wine64" wine_arch=win64 ;;
+  windows32) mingw=i686-w64-mingw32 packages="g++-mingw-w64-i686-posix wine wine32:i386" wine_arch=win32 ;;
+  *)
+    echo "usage: tests/run-wine-leg.sh windows|windows32" >&2
+    exit 2
+    ;;
+esac
+build="$root/build/$preset"
 
-for tool in x86_64-w64-mingw32-g++-posix wine wineserver localedef; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "run-wine-leg: $tool not found (Debian packages: g++-mingw-w64-x86-64-posix wine wine64 locales)" >&2
-    exit 1
-  fi
+step() { printf '\n--- %s: %s ---\n' "$preset" "$1"; }
+fail() {
+  echo "run-wine-leg $preset: $*" >&2
+  exit 1
+}
+summary() { printf '\nrun-wine-leg %s: %s\n' "$preset" "$1"; }
+
+for tool in "$mingw-g++-posix" "$mingw-objdump" wineserver localedef; do
+  command -v "$tool" >/dev/null || fail "$tool not found (Debian packages: $packages locales)"
 done
 
-step "configure the Windows build"
-cmake --preset windows
+step "configure"
+cmake --preset "$preset"
+# The wine loader for this width, as the toolchain file found it.
+wine="$(sed -n 's/^wine_program:FILEPATH=//p' "$build/CMakeCache.txt")"
+[ -n "$wine" ] && [ "$wine" != "wine_program-NOTFOUND" ] ||
+  fail "no wine loader found (Debian packages: $packages)"
+
+step "build"
+cmake --build --preset "$preset"
+programs=("$build/numtour/numtour.exe" "$build/spanmean/spanmean.exe")
+
+step "imported DLLs"
+# Only what every Windows has; a new dependency must be added here on purpose.
+# KERNEL32: the system calls; msvcrt: the C runtime that MinGW-w64 builds on;
+# USER32: CharToOemA, for the module name in the failure report.
+allowed_dlls="KERNEL32.dll msvcrt.dll USER32.dll"
+for exe in "${programs[@]}"; do
+  dlls="$("$mingw-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)"
+  echo "$(basename "$exe"): $(echo $dlls)"
+  for dll in $dlls; do
+    [[ " $allowed_dlls " == *" $dll "* ]] || fail "$(basename "$exe") imports $dll (allowed: $allowed_dlls)"
+  done
+done
+
+if [ "$preset" = windows32 ]; then
+  step "instructions"
+  # SSE2 for the byte classes of the input; the reals on the x87 unit, with no
+  # scalar SSE arithmetic beside it.
+  code="$("$mingw-objdump" -d --no-show-raw-insn "${programs[@]}")"
+  for instruction in pmovmskb fldt fstpt; do
+    grep -qw "$instruction" <<<"$code" || fail "no $instruction in the 32-bit programs"
+  done
+  ! grep -qwE 'addsd|subsd|mulsd|divsd|cvtsi2sd|addss|mulss|divss' <<<"$code" ||
+    fail "scalar SSE floating point in the 32-bit programs (the x87 unit expected)"
+  echo "SSE2 byte classes; floating point on the x87 unit"
+fi
+
+step "version information"
+# Every string of each program's version resource script (made by CMake from
+# packaging/version.rc.in) must be in its .exe file, as the UTF-16 text that
+# the resource holds.
+hex_of() { od -An -v -tx1 | tr -d ' \n'; }
+for exe in "${programs[@]}"; do
+  name="$(basename "$exe" .exe)"
+  script="$build/$name/${name}_version.rc"
+  [ -f "$script" ] || fail "no version resource script $script"
+  hex_of <"$exe" >"$build/$name.hex"
+  count=0
+  while IFS= read -r text; do
+    grep -qF "$(printf '%s' "$text" | iconv -f UTF-8 -t UTF-16LE | hex_of)" "$build/$name.hex" ||
+      fail "$name.exe: no \"$text\" in its version information"
+    echo "$name.exe: $text"
+    count=$((count + 1))
+  done < <(sed -n 's/^ *VALUE "[A-Za-z]*", "\(.*\)"$/\1/p' "$script" | sort -u)
+  [ "$count" -ge 8 ] || fail "$name.exe: only $count strings in $script"
+  rm "$build/$name.hex"
+done
+
+step "release archive"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+cmake --build --preset "$preset" --target package
+archive="$(ls -t "$build"/numtour-spanmean-"$version"-"$wine_arch".zip | head -n 1)"
+contents="$(cmake -E tar tf "$archive")"
+echo "$contents"
+for member in bin/numtour.exe bin/spanmean.exe readme.txt; do
+  grep -q "/$member\$" <<<"$contents" || fail "$member missing from $archive"
+done
+echo "$archive"
 
 # wine's own messages off (they would mix with the programs' standard error),
 # no .NET or HTML engine installation prompts, the prefix beside the build.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=d"
-export WINEPREFIX="$root/build/windows/wine-prefix"
+export WINEPREFIX="$build/wine-prefix"
+export WINEARCH="$wine_arch"
+
+# A machine that starts no 32-bit x86 program (a kernel without 32-bit
+# support, or started with ia32_emulation=off) cannot run the 32-bit .exe
+# files under wine either: they are then built and checked above, not run.
+if [ "$preset" = windows32 ] && ! tools/runs-32-bit-x86; then
+  cat >&2 <<EOF_NOTE
+
+*** run-wine-leg windows32: NOT RUN: this machine's kernel cannot execute 32-bit x86 code
+*** ("Exec format error"), so wine cannot start the 32-bit .exe files. They were built,
+*** and their imports, version information and instructions checked; their unit tests
+*** and dialogue tests did not run.
+EOF_NOTE
+  summary "built and checked; NOT RUN (this kernel cannot execute 32-bit x86 code)"
+  exit 0
+fi
+loader_version="$("$wine" --version 2>&1)" || fail "$wine does not start: $loader_version"
 
 step "start wine"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix is made for the wine that is installed: one made before wine32 came
+# (or went) cannot start even the 64-bit programs ("could not load
+# kernel32.dll, status c0000135"). The prefix records what it was made with,
+# and is made anew when that changed or when wine starts nothing in it.
+wine_files="$(ls -d /usr/lib/wine/wine /usr/lib/wine/wine64 /usr/lib*/wine/*-windows \
+  /usr/lib*/*/wine/*-windows 2>/dev/null || true)"
+wine_setup="$WINEARCH $wine $loader_version $(echo $wine_files)"
+marker="$WINEPREFIX/made-for"
+make_prefix() {
   echo "setting up the wine prefix $WINEPREFIX"
-  wineboot --init >/dev/null 2>&1
-  wineserver --wait  # the set-up's own server goes away when idle
+  wineserver --kill >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1
+  wineserver --wait # the set-up's own server goes away when idle
+  echo "$wine_setup" >"$marker"
+}
+# The probe's output goes to a file: wine's background services, started by
+# the first program of a server, would keep a pipe open.
+wine_starts() {
+  "$wine" cmd.exe /c echo wine-started >"$build/wine-start.txt" 2>&1 </dev/null || true
+  grep -q wine-started "$build/wine-start.txt"
+}
+if [ ! -f "$WINEPREFIX/system.reg" ] || [ "$(cat "$marker" 2>/dev/null)" != "$wine_setup" ]; then
+  make_prefix
 fi
-# Exit code 2: a server for this prefix is already up, and it is used.
-wineserver --persistent || [ $? -eq 2 ]
-# The first program of a server starts wine's background services, which keep
-# the standard handles they were started with: they get none of ours, or ctest
-# and the dialogue tests would wait for them to close their output pipes.
-wineboot </dev/null >/dev/null 2>&1
+start_server() {
+  # Exit code 2: a server for this prefix is already up, and it is used.
+  wineserver --persistent || [ $? -eq 2 ]
+  # The first program of a server starts wine's background services, which
+  # keep the standard handles they were started with: they get none of ours,
+  # or the test programs would wait for them to close their output pipes.
+  "$wine" wineboot </dev/null >/dev/null 2>&1
+}
+start_server
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
-
-step "build for Windows"
-cmake --build --preset windows
+if ! wine_starts; then
+  echo "wine starts nothing in the prefix: $(tr -d '\r' <"$build/wine-start.txt")"
+  make_prefix
+  start_server
+  wine_starts || fail "wine starts no program in $WINEPREFIX: $(cat "$build/wine-start.txt")"
+fi
 
 step "unit tests under wine"
 # Now and then wine fails to start a program at all: it ends at once, with no
 # output (seen once in about twenty starts of a test program, never again on
-# its rerun). A test program is run again when it fails; one that really
-# fails, fails every time.
-ctest --preset windows --repeat until-pass:3
+# its rerun). Only such a start is tried again; a test program that ran and
+# failed fails the leg.
+unit_tests="$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p')"
+[ -n "$unit_tests" ] || fail "no unit tests listed"
+log="$build/unit-test-output.txt"
+for test in $unit_tests; do
+  for attempt in 1 2 3; do
+    status=0
+    "$wine" "$build/tests/$test.exe" >"$log" 2>&1 </dev/null || status=$?
+    [ "$status" -ne 0 ] && [ ! -s "$log" ] || break
+    echo "$test: wine started nothing (exit code $status), start $attempt of 3"
+  done
+  if [ "$status" -ne 0 ]; then
+    cat "$log"
+    fail "$test failed (exit code $status)"
+  fi
+  echo "$test: $(grep -E '^\[  PASSED  \]' "$log" | tr -d '\r')"
+done
 
 step "dialogue tests against the .exe files"
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
@@ -67,7 +210,7 @@ native_dialogue_tests="$root/build/release/tests/dialogue_tests"
 # The dialogues on a pseudo-terminal run in wine's console with a Russian UTF-8
 # locale (code pages 866 and 1251 for the programs); it is made here, in the
 # build tree, not in the system, and found through LOCPATH.
-locales="$root/build/windows/locale"
+locales="$build/locale"
 if [ ! -f "$locales/ru_RU.UTF-8/LC_CTYPE" ]; then
   mkdir -p "$locales"
   localedef -i ru_RU -f UTF-8 "$locales/ru_RU.UTF-8"
@@ -77,11 +220,11 @@ fi
 # own start-up reuses the closed descriptors) and an address-space limit (it
 # would strangle wine itself).
 against_exe() {
-  NUMTOUR_COMMAND="wine $root/build/windows/numtour/numtour.exe" \
-  SPANMEAN_COMMAND="wine $root/build/windows/spanmean/spanmean.exe" \
-  NUMTOUR_MODULE=numtour.exe \
-  SPANMEAN_MODULE=spanmean.exe \
-  LOCPATH="$locales" \
+  NUMTOUR_COMMAND="$wine ${programs[0]}" \
+    SPANMEAN_COMMAND="$wine ${programs[1]}" \
+    NUMTOUR_MODULE=numtour.exe \
+    SPANMEAN_MODULE=spanmean.exe \
+    LOCPATH="$locales" \
     "$native_dialogue_tests" "$@"
 }
 DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe
@@ -89,16 +232,4 @@ DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe
 # not Russian: its code page is then 437, not 866, and the programs give it
 # their text as Unicode; the screen must read the same.
 DIALOGUE_LOCALE=C.UTF-8 against_exe --gtest_filter='TerminalDialogue.EveryConsoleShowsTheDialogue'
-
-step "release archive"
-cmake --build --preset windows --target package
-archive="$(ls -t build/windows/numtour-spanmean-*-win64.zip | head -n 1)"
-contents="$(cmake -E tar tf "$archive")"
-echo "$contents"
-for member in bin/numtour.exe bin/spanmean.exe readme.txt; do
-  if ! grep -q "/$member\$" <<<"$contents"; then
-    echo "run-wine-leg: $member missing from $archive" >&2
-    exit 1
-  fi
-done
-echo "$archive"
+summary "built, checked and run: unit tests and dialogue tests passed"

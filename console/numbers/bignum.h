@@ -16,10 +16,9 @@
 #include <array>
 #include <cstdint>
 
-namespace console {
+#include "uint128.h"
 
-// A 128-bit unsigned integer (a compiler extension of GCC and Clang).
-__extension__ using Uint128 = unsigned __int128;
+namespace console {
 
 class Bignum {
  public:

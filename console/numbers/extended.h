@@ -34,7 +34,7 @@ struct Extended {
   static Extended from(long double value) noexcept {
     const auto encoding = std::bit_cast<Encoding>(value);
     Extended parts;
-    parts.significand = encoding.significand;
+    parts.significand = (std::uint64_t{encoding.significand_high} << 32) | encoding.significand_low;
     parts.negative = (encoding.top & sign_bit) != 0;
     parts.biased_exponent = encoding.top & max_biased_exponent;
     return parts;
@@ -42,16 +42,22 @@ struct Extended {
 
   long double to_long_double() const noexcept {
     const auto top = static_cast<std::uint16_t>(biased_exponent | (negative ? sign_bit : 0U));
-    return std::bit_cast<long double>(Encoding{significand, top, {}});
+    return std::bit_cast<long double>(Encoding{static_cast<std::uint32_t>(significand),
+                                               static_cast<std::uint32_t>(significand >> 32),
+                                               top,
+                                               {}});
   }
 
  private:
   static constexpr std::uint16_t sign_bit = 0x8000;
 
   // A long double's bytes in memory, lowest first: the significand, the sign
-  // with the biased exponent, then bytes of padding that hold nothing.
+  // with the biased exponent, then bytes of padding that hold nothing (6 on
+  // x86-64, 2 on 32-bit x86). The significand is kept as two 32-bit halves so
+  // that the record is no more aligned than a long double on either.
   struct Encoding {
-    std::uint64_t significand;
+    std::uint32_t significand_low;
+    std::uint32_t significand_high;
     std::uint16_t top;
     unsigned char padding[sizeof(long double) - 10];
   };

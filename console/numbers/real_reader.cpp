@@ -43,12 +43,6 @@ constexpr int max_normal_biased_exponent = Extended::max_biased_exponent - 1;
 // one guard bit, and the remainder as sticky information.
 constexpr int quotient_bits = 65;
 
-int bit_length(Uint128 value) noexcept {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  const auto low = static_cast<std::uint64_t>(value);
-  if (high != 0) return 64 + static_cast<int>(std::bit_width(high));
-  return static_cast<int>(std::bit_width(low));
-}
 
 RealReading signed_zero(bool negative) noexcept {
   return {negative ? -0.0L : 0.0L, RealStatus::ok};
@@ -111,7 +105,7 @@ Bignum to_bignum(const Mantissa& mantissa) noexcept {
 // but never below 2^-16445: there the result becomes a denormal (or zero),
 // rounded once at its own last bit, so there is no double rounding.
 RealReading round_to_extended(bool negative, Uint128 wide, int exponent, bool inexact) noexcept {
-  const int leading_exponent = bit_length(wide) - 1 + exponent;
+  const int leading_exponent = bit_width(wide) - 1 + exponent;
   int lsb_exponent = std::max(leading_exponent - 63, min_lsb_exponent);
   const int drop = lsb_exponent - exponent;  // low bits of `wide` that do not fit
 

@@ -36,11 +36,21 @@ struct FileIdentity {
   FILE_ID_128 id;
 };
 
+// The 128-bit identifier's class and record of GetFileInformationByHandleEx
+// come with Windows 8, so the headers of the Windows 7 floor do not declare
+// them; these are their values from the Windows 8 headers.
+constexpr auto file_id_info_class = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+struct FileIdRecord {
+  ULONGLONG VolumeSerialNumber;
+  FILE_ID_128 FileId;
+};
+
 // The 128-bit identifier first (wine gives only that one for the standard
-// handles), the older 64-bit one where that is not there.
+// handles), the older 64-bit one where that is not there: Windows 7 refuses
+// the class as an invalid parameter.
 bool identify(HANDLE file, FileIdentity& identity) noexcept {
-  FILE_ID_INFO id_info{};
-  if (GetFileInformationByHandleEx(file, FileIdInfo, &id_info, sizeof id_info) != 0) {
+  FileIdRecord id_info{};
+  if (GetFileInformationByHandleEx(file, file_id_info_class, &id_info, sizeof id_info) != 0) {
     identity = {id_info.VolumeSerialNumber, id_info.FileId};
     return true;
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "uint128.h"
+
 namespace {
 
 using console::IntegerReading;
@@ -221,28 +223,38 @@ TEST(IntegerReader, EveryByteAloneAndEveryHighByteInsideANumber) {
   check(console::read_int64, cases);
 }
 
-// Exact arithmetic in 128 bits: independent of the reader's 64-bit overflow
-// checks and its modular negation.
-__extension__ typedef __int128 Wide;
+// Exact arithmetic in 128 bits, a sign and a magnitude: independent of the
+// reader's 64-bit overflow checks and its modular negation.
+using console::Uint128;
 
-std::string decimal_text(Wide value) {
-  if (value == 0) return "0";
+std::string decimal_text(Uint128 magnitude) {
   std::string digits;
-  for (Wide magnitude = value < 0 ? -value : value; magnitude > 0; magnitude /= 10) {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-  }
-  return (value < 0 ? "-" : "") + digits;
+  do {
+    const auto division = divide(magnitude, 10);
+    digits.insert(digits.begin(), static_cast<char>('0' + division.remainder));
+    magnitude = division.quotient;
+  } while (magnitude != 0);
+  return digits;
+}
+
+// The 64-bit pattern of a value of `bits` bits, as a signed number.
+std::int64_t twos_complement(Uint128 pattern, int bits) {
+  const auto low = static_cast<std::uint64_t>(pattern);
+  return bits == 32 ? std::int64_t{static_cast<std::int32_t>(static_cast<std::uint32_t>(low))}
+                    : static_cast<std::int64_t>(low);
 }
 
 // What a decimal token of the 32-bit (bits = 32) or 64-bit type must give.
 Case expected_decimal(const std::string& sign, const std::string& digits, int bits) {
-  Wide magnitude = 0;
-  for (const char ch : digits) magnitude = magnitude * 10 + (ch - '0');  // at most 30 digits
-  const Wide value = sign == "-" ? -magnitude : magnitude;
-  const Wide lowest = -(Wide{1} << (bits - 1));
-  const Wide highest = (Wide{1} << (bits - 1)) - 1;
-  const bool in_range = value >= lowest && value <= highest;
-  return {sign + digits, in_range ? static_cast<std::int64_t>(value) : 0, in_range};
+  Uint128 magnitude = 0;
+  for (const char ch : digits) {
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(ch - '0');  // at most 30 digits
+  }
+  const bool negative = sign == "-";
+  const Uint128 half_range = Uint128{1} << (bits - 1);
+  const bool in_range = negative ? magnitude <= half_range : magnitude < half_range;
+  const Uint128 pattern = negative ? (half_range << 1) - magnitude : magnitude;
+  return {sign + digits, in_range ? twos_complement(pattern, bits) : 0, in_range};
 }
 
 TEST(IntegerReader, RandomDecimalTokensMatchExactArithmetic) {
@@ -263,17 +275,13 @@ TEST(IntegerReader, RandomDecimalTokensMatchExactArithmetic) {
     add(sign, digits);
   }
   for (const int bits : {32, 64}) {
-    // Every value within 500 of each end of each range.
-    for (const Wide edge : {(Wide{1} << (bits - 1)), -(Wide{1} << (bits - 1))}) {
-      for (int offset = -500; offset <= 500; ++offset) {
-        const Wide value = edge + offset;
-        const std::string text = decimal_text(value);
-        if (text[0] == '-') {
-          add("-", text.substr(1));
-        } else {
-          add(random() % 2 == 0 ? "" : "+", text);
-        }
-      }
+    // Every value within 500 of each end of each range: -2^(bits-1) and 2^(bits-1).
+    const Uint128 edge = Uint128{1} << (bits - 1);
+    for (std::uint64_t offset = 0; offset <= 500; ++offset) {
+      add("-", decimal_text(edge + offset));
+      add("-", decimal_text(edge - offset));
+      add(random() % 2 == 0 ? "" : "+", decimal_text(edge + offset));
+      add(random() % 2 == 0 ? "" : "+", decimal_text(edge - offset));
     }
   }
   check(console::read_int32, cases32);
@@ -285,16 +293,15 @@ TEST(IntegerReader, RandomDecimalTokensMatchExactArithmetic) {
 // negates it modulo 2^bits before it is read as two's complement.
 Case expected_hex(const std::string& sign, const std::string& prefix, const std::string& digits,
                   int bits) {
-  Wide pattern = 0;
+  Uint128 pattern = 0;
   for (const char ch : digits) {
     const int digit = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
-    pattern = pattern * 16 + digit;  // at most 20 significant digits
+    pattern = pattern * 16 + static_cast<std::uint64_t>(digit);  // at most 20 significant digits
   }
-  const Wide modulus = Wide{1} << bits;
+  const Uint128 modulus = Uint128{1} << bits;
   if (pattern >= modulus) return {sign + prefix + digits, 0, invalid};
-  Wide value = sign == "-" ? (modulus - pattern) % modulus : pattern;
-  if (value >= modulus / 2) value -= modulus;
-  return {sign + prefix + digits, static_cast<std::int64_t>(value), ok};
+  const Uint128 value = sign == "-" ? (modulus - pattern) & (modulus - 1) : pattern;
+  return {sign + prefix + digits, twos_complement(value, bits), ok};
 }
 
 TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
@@ -309,7 +316,8 @@ TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
     const std::string& prefix = prefixes[random() % 5];
     std::string digits(random() % 3 == 0 ? random() % 6 : 0, '0');
     // Mostly lengths near the two limits, some anywhere from 1 to 20.
-    const std::size_t lengths[] = {7, 8, 9, 15, 16, 17, 1 + random() % 20};
+    const std::size_t lengths[] = {
+        7, 8, 9, 15, 16, 17, static_cast<std::size_t>(1 + random() % 20)};
     const std::size_t count = lengths[random() % 7];
     for (std::size_t d = 0; d < count; ++d) digits += hex_digits[random() % hex_digits.size()];
     cases32.push_back(expected_hex(sign, prefix, digits, 32));

@@ -17,12 +17,13 @@
 #include "exact_number.h"
 #include "extended.h"
 #include "real_model.h"
+#include "uint128.h"
 
 namespace {
 
 using console::Extended;
 using console::RealStatus;
-__extension__ using Uint128 = unsigned __int128;
+using console::Uint128;
 
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr int min_lsb_exponent = Extended::denormal_scale;  // -16445
@@ -451,8 +452,9 @@ class DecimalDigits {
  public:
   explicit DecimalDigits(Uint128 value) {
     do {
-      limbs_.push_back(static_cast<std::uint32_t>(value % limb_base));
-      value /= limb_base;
+      const auto division = divide(value, limb_base);
+      limbs_.push_back(division.remainder);
+      value = division.quotient;
     } while (value != 0);
   }
 

@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "real_writer.h"
+#include "uint128.h"
 
 namespace {
 
 using spanmean::find_extremes;
 using spanmean::span_mean;
 
-// A 128-bit integer for the exact comparisons (a compiler extension).
-__extension__ typedef __int128 Wide;
+// The exact comparisons need up to 114 bits.
+using console::Uint128;
 
 std::vector<std::int32_t> repeated(std::size_t count, std::int32_t value) {
   return std::vector<std::int32_t>(count, value);
@@ -106,16 +107,20 @@ bool is_nearest_double(double value, std::int64_t sum, std::int64_t length) {
   const int scale = 53 - exponent;            // value = significand / 2^scale
   if (scale < 0 || scale > 70) return false;  // outside what these sums can give
   // Distance in units of 1 / (length * 2^scale), doubled to stay whole:
-  // 2 * (magnitude * 2^scale - significand * length).
-  const Wide twice_gap =
-      2 * ((static_cast<Wide>(magnitude) << scale) - static_cast<Wide>(significand) * length);
-  const Wide half_ulp_above = length;  // ulp = 1 / 2^scale, doubled and halved
-  // Below a power of two the next double down is only half an ulp away.
-  const Wide half_ulp_below = significand == (std::int64_t{1} << 52) ? length / 2 : length;
+  // 2 * |magnitude * 2^scale - significand * length|.
+  const Uint128 scaled_sum = Uint128{static_cast<std::uint64_t>(magnitude)} << scale;
+  const Uint128 product =
+      Uint128{static_cast<std::uint64_t>(significand)} * static_cast<std::uint64_t>(length);
+  if (scaled_sum == product) return true;
+  const bool quotient_above = scaled_sum > product;
+  const Uint128 twice_gap = 2 * (quotient_above ? scaled_sum - product : product - scaled_sum);
+  // Half an ulp (1 / 2^scale, doubled and halved); below a power of two the
+  // next double down is only half an ulp away.
+  const bool power_of_two = significand == (std::int64_t{1} << 52);
+  const Uint128 half_ulp =
+      static_cast<std::uint64_t>(!quotient_above && power_of_two ? length / 2 : length);
   const bool even = significand % 2 == 0;
-  if (twice_gap > 0) return twice_gap < half_ulp_above || (twice_gap == half_ulp_above && even);
-  if (twice_gap < 0) return -twice_gap < half_ulp_below || (-twice_gap == half_ulp_below && even);
-  return true;
+  return twice_gap < half_ulp || (twice_gap == half_ulp && even);
 }
 
 TEST(SpanMean, MeanIsTheNearestDoubleToTheExactQuotientOnRandomArrays) {
