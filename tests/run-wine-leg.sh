@@ -15,7 +15,8 @@
 # g++-mingw-w64-i686-posix and wine32:i386 (windows32), wine, wine64,
 # googletest (sources in /usr/src/googletest) and locales (localedef's sources
 # of the Russian locale), and the native release build (build/release: its
-# dialogue test program is brought up to date here).
+# dialogue test program is brought up to date here, unless
+# NATIVE_DIALOGUE_TESTS names one).
 #
 # One wine server is kept running for the whole leg (the first start of wine
 # in a new prefix sets the prefix up, which takes a while; later starts are
@@ -204,9 +205,13 @@ for test in $unit_tests; do
 done
 
 step "dialogue tests against the .exe files"
-[ -f build/release/CMakeCache.txt ] || cmake --preset release
-cmake --build --preset release --target dialogue_tests
-native_dialogue_tests="$root/build/release/tests/dialogue_tests"
+# NATIVE_DIALOGUE_TESTS: a dialogue test program built by the caller (./run-tests
+# runs this leg beside the release build and names the program it made).
+native_dialogue_tests="${NATIVE_DIALOGUE_TESTS:-$root/build/release/tests/dialogue_tests}"
+if [ -z "${NATIVE_DIALOGUE_TESTS:-}" ]; then
+  [ -f build/release/CMakeCache.txt ] || cmake --preset release
+  cmake --build --preset release --target dialogue_tests
+fi
 # The dialogues on a pseudo-terminal run in wine's console with a Russian UTF-8
 # locale (code pages 866 and 1251 for the programs); it is made here, in the
 # build tree, not in the system, and found through LOCPATH.
