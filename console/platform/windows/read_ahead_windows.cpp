@@ -41,8 +41,8 @@ struct FileIdentity {
 // them; these are their values from the Windows 8 headers.
 constexpr auto file_id_info_class = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 struct FileIdRecord {
-  ULONGLONG VolumeSerialNumber;
-  FILE_ID_128 FileId;
+  ULONGLONG volume_serial_number;
+  FILE_ID_128 file_id;
 };
 
 // The 128-bit identifier first (wine gives only that one for the standard
@@ -51,7 +51,7 @@ struct FileIdRecord {
 bool identify(HANDLE file, FileIdentity& identity) noexcept {
   FileIdRecord id_info{};
   if (GetFileInformationByHandleEx(file, file_id_info_class, &id_info, sizeof id_info) != 0) {
-    identity = {id_info.VolumeSerialNumber, id_info.FileId};
+    identity = {id_info.volume_serial_number, id_info.file_id};
     return true;
   }
   BY_HANDLE_FILE_INFORMATION info{};
