@@ -42,12 +42,14 @@ bool copy_numtour(int folder, const std::string& name) {
   return written;
 }
 
-// The report of a run with standard input not open: its first line names the module.
+// The report of a run with standard input not open: its first line names the
+// module. (A sanitizer's runtime may write a warning of its own before it.)
 std::string reported_module(const RunResult& run) {
   const std::string before = "Exception EInOutError in module ";
-  const std::size_t end = run.err.find(" at ");
-  if (run.err.rfind(before, 0) != 0 || end == std::string::npos) return "(no report) " + run.err;
-  return run.err.substr(before.size(), end - before.size());
+  const std::size_t start = run.err.find(before);
+  const std::size_t end = run.err.find(" at ", start);
+  if (start == std::string::npos || end == std::string::npos) return "(no report) " + run.err;
+  return run.err.substr(start + before.size(), end - start - before.size());
 }
 
 TEST(ModuleName, Utf8FileNameGivesCp866Bytes) {
