@@ -124,7 +124,7 @@ RealReading round_to_extended(bool negative, Uint128 wide, int exponent, bool in
 
   // Rounding up may carry into a 65th bit (a normal value reaching the next
   // power of two); a denormal reaching 2^63 simply becomes the smallest normal.
-  if (significand >> 64 != 0) {
+  if ((significand >> 64) != 0) {
     significand >>= 1;
     ++lsb_exponent;
   }
