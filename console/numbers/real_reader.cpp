@@ -43,7 +43,6 @@ constexpr int max_normal_biased_exponent = Extended::max_biased_exponent - 1;
 // one guard bit, and the remainder as sticky information.
 constexpr int quotient_bits = 65;
 
-
 RealReading signed_zero(bool negative) noexcept {
   return {negative ? -0.0L : 0.0L, RealStatus::ok};
 }

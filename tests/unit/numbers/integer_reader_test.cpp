@@ -343,7 +343,8 @@ TEST(IntegerReader, ShortDecimalsFromWordsMatchExactArithmetic) {
   const std::string edges[] = {"2147483647", "2147483648", "2147483649", "9999999999"};
   for (int i = 0; i < 400000; ++i) {
     std::string token;
-    const std::size_t lengths[] = {1 + random() % 19, 7, 8, 9, 10, 11, 16, 17, 18};
+    const std::size_t lengths[] = {
+        static_cast<std::size_t>(1 + random() % 19), 7, 8, 9, 10, 11, 16, 17, 18};
     const std::size_t length = lengths[random() % 9];
     switch (random() % 3) {
       case 0:  // digits, maybe signed, with leading zeros
