@@ -14,10 +14,11 @@
 
 #include "exact_decimal.h"
 #include "extended.h"
+#include "uint128.h"
 
 namespace exact {
 
-__extension__ using Uint128 = unsigned __int128;
+using console::Uint128;
 
 // m * 2^e (m < 2^64) rounded to a multiple of 2^lsb, ties to even: the number
 // of such multiples. Used only where that number fits 128 bits.
@@ -31,12 +32,6 @@ inline Uint128 round_to_multiple(std::uint64_t m, int e, int lsb) {
   const Uint128 half = Uint128{1} << (dropped - 1);
   if (rest > half || (rest == half && (count & 1U) != 0)) ++count;
   return count;
-}
-
-inline int bit_width(Uint128 value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return static_cast<int>(high != 0 ? 64 + std::bit_width(high)
-                                    : std::bit_width(static_cast<std::uint64_t>(value)));
 }
 
 struct DoubleResult {
@@ -58,7 +53,7 @@ inline DoubleResult expected_double(long double value) {
   if (count != 0 && bit_width(count) - 1 + lsb >= 1024) {
     return {sign * std::numeric_limits<double>::infinity(), true};
   }
-  return {sign * std::ldexp(static_cast<double>(count), lsb), false};
+  return {sign * std::ldexp(static_cast<double>(static_cast<std::uint64_t>(count)), lsb), false};
 }
 
 struct CompResult {
