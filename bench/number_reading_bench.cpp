@@ -107,7 +107,7 @@ BENCHMARK(console_element_read)
 
 // The kernel's copy of an input file from the page cache: one 64 KiB read, as
 // the read-ahead of a regular file on standard input makes them.
-void kernel_copy_64KiB(benchmark::State& state) {
+void kernel_copy_64_kib(benchmark::State& state) {
   constexpr std::size_t block = std::size_t{64} << 10;
   constexpr std::size_t file_size = std::size_t{16} << 20;
   std::FILE* file = std::tmpfile();
@@ -126,12 +126,12 @@ void kernel_copy_64KiB(benchmark::State& state) {
   }
   std::fclose(file);
 }
-BENCHMARK(kernel_copy_64KiB);
+BENCHMARK(kernel_copy_64_kib);
 
 // Fresh zeroed pages for 16 Mi elements, taken as spanmean's array takes them
 // (aligned to huge pages, with the huge-page hint) and written once a 4 KiB
 // page, then given back.
-void array_pages_16Mi(benchmark::State& state) {
+void array_pages_16_mib(benchmark::State& state) {
   constexpr std::size_t huge_page = std::size_t{2} << 20;
   constexpr std::size_t bytes = (std::size_t{16} << 20) * sizeof(std::int32_t);
   for (auto _ : state) {
@@ -149,16 +149,16 @@ void array_pages_16Mi(benchmark::State& state) {
     munmap(mapped, bytes + huge_page);
   }
 }
-BENCHMARK(array_pages_16Mi)->Unit(benchmark::kMillisecond);
+BENCHMARK(array_pages_16_mib)->Unit(benchmark::kMillisecond);
 
 // The span mean of 1 Mi full-range random elements.
-void span_mean_1Mi(benchmark::State& state) {
+void span_mean_1_mib(benchmark::State& state) {
   std::mt19937 random(20240611);
   std::vector<std::int32_t> elements(std::size_t{1} << 20);
   for (std::int32_t& element : elements) element = static_cast<std::int32_t>(random());
   for (auto _ : state) benchmark::DoNotOptimize(spanmean::span_mean(elements));
 }
-BENCHMARK(span_mean_1Mi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(span_mean_1_mib)->Unit(benchmark::kMicrosecond);
 
 // One echo line of generator filling: a value in the integer form, the line
 // end and the check, with `write_line(con, value)` writing the line. The

@@ -279,9 +279,9 @@ if [ "$have_split" -eq 1 ]; then
         # CPU time in nanoseconds, whatever unit the row is in.
         $4 *= $5 == "ms" ? 1e6 : $5 == "us" ? 1e3 : 1
         if (name ~ "^console_element_read/shape:" index_ "$") keep("read", $4)
-        if (name ~ /^kernel_copy_64KiB/) keep("copy", $4 / 65536)
-        if (name ~ /^array_pages_16Mi/) keep("pages", $4 / 16777216)
-        if (name ~ /^span_mean_1Mi/) keep("mean", $4 / 1048576)
+        if (name ~ /^kernel_copy_64_kib/) keep("copy", $4 / 65536)
+        if (name ~ /^array_pages_16_mib/) keep("pages", $4 / 16777216)
+        if (name ~ /^span_mean_1_mib/) keep("mean", $4 / 1048576)
       }
       END {
         printf "%-9s %5.1f bytes/element  reading %5.2f  copy %5.2f  pages %5.2f  mean %5.2f\n",
