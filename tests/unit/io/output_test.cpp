@@ -45,7 +45,7 @@ Played play(console::Output& output, const std::vector<int>& script) {
   return played;
 }
 
-struct Case {
+struct WriteCase {
   bool console;
   std::vector<int> script;
   std::vector<std::size_t> expected_writes;
@@ -53,7 +53,7 @@ struct Case {
 
 // Checks the sizes of the write calls, and that the bytes the sink got are the
 // bytes offered, unchanged and in order, as far as they were written.
-void check(const std::vector<Case>& cases) {
+void check_writes(const std::vector<WriteCase>& cases) {
   for (std::size_t row = 0; row < cases.size(); ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     MemorySink sink(cases[row].console);
@@ -77,7 +77,7 @@ std::vector<int> lines_of(int length, int count) {
 }
 
 TEST(OutputBlocks, NonConsoleGetsExactly128ByteWritesAndTheRestOnFlush) {
-  check({
+  check_writes({
       {false, {300}, {128, 128}},
       {false, {300, flush_all}, {128, 128, 44}},
       {false, {2, 1, line}, {}},
@@ -95,7 +95,7 @@ TEST(OutputBlocks, NonConsoleGetsExactly128ByteWritesAndTheRestOnFlush) {
 }
 
 TEST(OutputBlocks, ConsoleGetsEachStatementAtItsLineEnd) {
-  check({
+  check_writes({
       {true, {2, 1, line}, {5}},
       {true, {100}, {}},
       {true, {100, flush_all}, {100}},

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr std::size_t file_size = 200000;
-constexpr std::size_t piece = 128;
+constexpr std::size_t small_read = 128;
 
 // Standard input on a temporary file for the test's duration (the system's
 // own handle, as a program started with "< file" has it).
@@ -91,19 +91,19 @@ TEST(StandardInputReadAhead, RegularFileIsReadInBlocksAndItsPositionPutBack) {
   for (std::size_t i = 0; i < file_size; ++i) bytes += static_cast<char>('a' + i % 26);
   const InputFromFile input(bytes);
 
-  char buffer[piece];
+  char buffer[small_read];
   std::string seen;
   for (int i = 0; i < 3; ++i) {
-    const platform::IoResult got = platform::read(platform::StdHandle::input, buffer, piece);
+    const platform::IoResult got = platform::read(platform::StdHandle::input, buffer, small_read);
     ASSERT_EQ(got.error, 0);
-    ASSERT_EQ(got.count, piece);
+    ASSERT_EQ(got.count, small_read);
     seen.append(buffer, got.count);
   }
-  EXPECT_EQ(seen, bytes.substr(0, 3 * piece));
+  EXPECT_EQ(seen, bytes.substr(0, 3 * small_read));
   ASSERT_NE(platform::standard_input_read_ahead(), nullptr);
   EXPECT_EQ(input.position(), platform::ReadAhead::block_size);
   platform::put_back_standard_input();
-  EXPECT_EQ(input.position(), 3 * piece);
+  EXPECT_EQ(input.position(), 3 * small_read);
 }
 
 }  // namespace

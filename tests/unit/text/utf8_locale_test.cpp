@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Case {
+struct LocaleCase {
   const char* lc_all;  // nullptr: not set
   const char* lc_ctype;
   const char* lang;
   bool utf8;
 };
 
-void check(const Case& c) {
+void check_locale(const LocaleCase& c) {
   const auto shown = [](const char* value) {
     return value == nullptr ? std::string("(unset)") : '"' + std::string(value) + '"';
   };
@@ -26,7 +26,7 @@ void check(const Case& c) {
 
 // The name says UTF-8 in any spelling and case, installed or not.
 TEST(Utf8Locale, TheNameSaysUtf8) {
-  const Case cases[] = {
+  const LocaleCase cases[] = {
       {nullptr, nullptr, "ru_RU.UTF-8", true},
       {nullptr, nullptr, "C.UTF-8", true},
       {nullptr, nullptr, "C.utf8", true},
@@ -45,22 +45,22 @@ TEST(Utf8Locale, TheNameSaysUtf8) {
       {nullptr, nullptr, "ru_RU@UTF-8", false},
       {nullptr, nullptr, "ru_RU.utf8.bak", false},
   };
-  for (const Case& c : cases) check(c);
+  for (const LocaleCase& c : cases) check_locale(c);
   // Longer than any fixed buffer a locale name might be kept in.
   const std::string long_name = std::string(1000, 'x') + ".UTF-8";
-  check({nullptr, nullptr, long_name.c_str(), true});
+  check_locale({nullptr, nullptr, long_name.c_str(), true});
 }
 
 // LC_ALL, then LC_CTYPE, then LANG: the first that is set and not empty.
 TEST(Utf8Locale, TheFirstVariableSetAndNotEmptyDecides) {
-  const Case cases[] = {
+  const LocaleCase cases[] = {
       {nullptr, nullptr, nullptr, false},      {"", "", "", false},
       {"C", nullptr, "C.UTF-8", false},        {"C.UTF-8", "C", "C", true},
       {"", "xx_YY.utf8", "C", true},           {"", "C", "ru_RU.UTF-8", false},
       {nullptr, "", "ru_RU.UTF-8", true},      {"", "", "C.UTF-8", true},
       {"en_US.UTF-8", nullptr, nullptr, true},
   };
-  for (const Case& c : cases) check(c);
+  for (const LocaleCase& c : cases) check_locale(c);
 }
 
 }  // namespace
