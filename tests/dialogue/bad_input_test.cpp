@@ -28,9 +28,7 @@ constexpr std::size_t mebibyte = std::size_t{1} << 20;
 constexpr std::size_t million = 1000000;
 constexpr std::size_t block_size = 128;  // standard output into a file or a pipe
 
-std::string line(std::string_view text) {
-  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
-}
+using dialogue::line;
 
 // Inputs are written with octal escapes, which end after three digits and so
 // keep each input one literal: \032 is Ctrl+Z, \000 a NUL, \351 a byte above 127.

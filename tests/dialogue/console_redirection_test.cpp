@@ -48,7 +48,7 @@ class OutputFile {
 
 enum class Stream { output, error };
 
-struct Case {
+struct RedirectionCase {
   const char* name;
   Program program;
   std::vector<std::string> typed;
@@ -58,7 +58,7 @@ struct Case {
   int exit_code;
 };
 
-void check(const Case& c) {
+void check_redirection(const RedirectionCase& c) {
   SCOPED_TRACE(c.name);
   std::string input;
   for (const std::string& line : c.typed) input += line + "\n";
@@ -95,7 +95,7 @@ void check(const Case& c) {
 }
 
 TEST(ConsoleRedirection, RedirectedStreamsKeepTheirBytesWhileTheInputIsTyped) {
-  const Case cases[] = {
+  const RedirectionCase cases[] = {
       {"numtour output through a pipe",
        Program::numtour,
        {"200", "-5", "123456789012", "1.5", "-0.1", "42", ""},
@@ -116,7 +116,7 @@ TEST(ConsoleRedirection, RedirectedStreamsKeepTheirBytesWhileTheInputIsTyped) {
        "2>&1 >/dev/null | cat >",
        1},
   };
-  for (const Case& c : cases) check(c);
+  for (const RedirectionCase& c : cases) check_redirection(c);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::string blanks_to(std::string text, std::size_t offset) {
 
 enum class Output { file, full_device, nobody_reads, input_file, input_file_for_errors };
 
-struct Case {
+struct PositionCase {
   const char* name;
   Program program;
   std::string input;
@@ -71,7 +71,7 @@ struct Case {
   unsigned long file_size_limit = 0;
 };
 
-RunResult run(const Case& row, bool small_reads) {
+RunResult run(const PositionCase& row, bool small_reads) {
   RunOptions options;
   options.small_reads = small_reads;
   options.skipped_input = row.skipped;
@@ -85,7 +85,7 @@ RunResult run(const Case& row, bool small_reads) {
   return dialogue::run_program(row.program, row.input, options);
 }
 
-void check(const Case& row) {
+void check_position(const PositionCase& row) {
   SCOPED_TRACE(row.name);
   const RunResult small = run(row, true);
   const RunResult ahead = run(row, false);
@@ -110,7 +110,7 @@ void check(const Case& row) {
 // A normal end leaves the position after the two closing lines' refills.
 TEST(FilePosition, NormalEnd) {
   const std::string keyboard_200 = "200\r\n1\r\n" + elements(200) + "end\r\nend\r\n";
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"empty file, spanmean", Program::spanmean, "", "ERangeError"},
       {"empty file, numtour", Program::numtour, "", ""},
       {"under 128 bytes, spanmean", Program::spanmean, "3\r\n1\r\n1 2 3\r\n\r\n\r\n", ""},
@@ -136,7 +136,7 @@ TEST(FilePosition, NormalEnd) {
       {"numtour after many empty lines", Program::numtour,
        padded(blank_lines(block + 100) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n", long_input), ""},
   };
-  for (const Case& row : rows) check(row);
+  for (const PositionCase& row : rows) check_position(row);
 }
 
 // A Ctrl+Z ends the input where it stands: the refill that brought it is the last.
@@ -146,7 +146,7 @@ TEST(FilePosition, CtrlZInTheData) {
   const auto with_ctrl_z_at = [&](std::size_t offset) {
     return padded(all.substr(0, offset) + '\032' + all.substr(offset), all.size() + long_input);
   };
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"Ctrl+Z in the first block", Program::spanmean, with_ctrl_z_at(head.size() + 20), ""},
       {"Ctrl+Z in a middle block", Program::spanmean, with_ctrl_z_at(all.size() / 2), ""},
       {"Ctrl+Z in the last block", Program::spanmean, with_ctrl_z_at(all.size() - 30), ""},
@@ -154,7 +154,7 @@ TEST(FilePosition, CtrlZInTheData) {
       {"Ctrl+Z in numtour's first line", Program::numtour,
        padded("1\032\r\n2\r\n3\r\n", long_input), ""},
   };
-  for (const Case& row : rows) check(row);
+  for (const PositionCase& row : rows) check_position(row);
 }
 
 // Every report, at an early statement (little or nothing read) and a late one
@@ -163,7 +163,7 @@ TEST(FilePosition, EveryFailure) {
   const std::string late = blank_lines(block + 1000);
   const std::string rest = padded("", long_input);
   const std::string numbers = "1\r\n2\r\n3\r\n";
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"invalid input, early", Program::spanmean, "x\r\n" + rest, "EInOutError"},
       {"invalid input, late", Program::spanmean,
        "30000\r\n1\r\n" + elements(20000) + "x " + elements(10000) + rest, "EInOutError"},
@@ -186,7 +186,7 @@ TEST(FilePosition, EveryFailure) {
       {"standard input cannot be read", Program::spanmean, "3\r\n1\r\n1 2 3\r\n" + rest,
        "EInOutError", Output::file, "", true},
   };
-  for (const Case& row : rows) check(row);
+  for (const PositionCase& row : rows) check_position(row);
 }
 
 // Out of memory needs a limit on the started process itself.
@@ -195,14 +195,14 @@ TEST(FilePosition, OutOfMemory) {
   if (!untestable.empty()) GTEST_SKIP() << untestable;
   const std::string rest = padded("", long_input);
   constexpr unsigned long limit = 256UL << 20;
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"out of memory, early", Program::spanmean, "500000000\r\n1\r\n" + rest, "EOutOfMemory",
        Output::file, "", false, limit},
       {"out of memory, late", Program::spanmean,
        blank_lines(block + 1000) + "500000000\r\n1\r\n" + rest, "EOutOfMemory", Output::file, "",
        false, limit},
   };
-  for (const Case& row : rows) check(row);
+  for (const PositionCase& row : rows) check_position(row);
 }
 
 // A write past the limit on a file's size fails like any other (EFBIG), and
@@ -216,7 +216,7 @@ TEST(FilePosition, WritePastTheFileSizeLimit) {
   }
   const std::string rest = padded("", long_input);
   constexpr unsigned long limit = 100;
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"generator, early", Program::spanmean, "1000\r\n2\r\n\r\n\r\n" + rest, "EInOutError",
        Output::file, "", false, 0, true, limit},
       {"keyboard, the output's first block at the end", Program::spanmean,
@@ -225,8 +225,8 @@ TEST(FilePosition, WritePastTheFileSizeLimit) {
       {"numtour", Program::numtour, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + rest, "EInOutError",
        Output::file, "", false, 0, false, limit},
   };
-  for (const Case& row : rows) {
-    check(row);
+  for (const PositionCase& row : rows) {
+    check_position(row);
     for (const bool small_reads : {true, false}) {
       const RunResult result = run(row, small_reads);
       dialogue::expect_report(result, row.program, "EInOutError", "I/O error 27");
@@ -243,19 +243,19 @@ TEST(FilePosition, WritePastTheFileSizeLimit) {
 TEST(FilePosition, OutputIntoTheInputFile) {
   const std::string input =
       padded("30000\r\n1\r\n" + elements(30000), std::size_t{30000} * 7 + long_input);
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"standard output", Program::spanmean, input, "EInOutError", Output::input_file},
       {"standard error", Program::spanmean,
        "30000\r\n1\r\n" + elements(20000) + "x " + padded("", long_input), "EInOutError",
        Output::input_file_for_errors},
   };
-  for (const Case& row : rows) check(row);
+  for (const PositionCase& row : rows) check_position(row);
 }
 
 // The program starts where an earlier reader of the file stopped.
 TEST(FilePosition, StartThatIsNotZero) {
   const std::string before = padded("", block + 77);
-  const Case rows[] = {
+  const PositionCase rows[] = {
       {"short input", Program::spanmean, "3\r\n1\r\n1 2 3\r\n\r\n\r\nrest\r\n", "", Output::file,
        "3\r\n1\r\n"},
       {"long input", Program::spanmean,
@@ -265,7 +265,7 @@ TEST(FilePosition, StartThatIsNotZero) {
        "EOverflow", Output::file, before},
       {"at the end of the file", Program::numtour, "", "", Output::file, before},
   };
-  for (const Case& row : rows) check(row);
+  for (const PositionCase& row : rows) check_position(row);
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ using dialogue::RunOptions;
 using dialogue::RunResult;
 using namespace numtour_texts;
 
-std::string line(std::string_view text) {
-  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
-}
+using dialogue::line;
 
 const std::string title_block = line(title_lab) + line(title_topic) + "\r\n" + "\r\n" +
                                 line(title_representation) + line(title_input);
@@ -40,8 +38,8 @@ std::string display(const std::string& integers, const std::string& reals,
          "\r\n" + "\r\n" + line(title_precision) + fixed + "\r\n";
 }
 
-void expect_report(const RunResult& run, const std::string& failure_class,
-                   const std::string& message) {
+void expect_numtour_report(const RunResult& run, const std::string& failure_class,
+                           const std::string& message) {
   dialogue::expect_report(run, Program::numtour, failure_class, message);
 }
 
@@ -150,7 +148,7 @@ TEST(NumtourDialogue, EachFailureClassEndsWithItsReport) {
     SCOPED_TRACE(c.input);
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
     EXPECT_EQ(run.out, through_prompt(c.prompts_written));
-    expect_report(run, c.failure_class, c.message);
+    expect_numtour_report(run, c.failure_class, c.message);
   }
 }
 
@@ -175,14 +173,14 @@ TEST(NumtourDialogue, StandardHandlesThatFail) {
     options.close_stdin = true;
     const RunResult run = dialogue::run_program(Program::numtour, "", options);
     EXPECT_EQ(run.out, through_prompt(1));
-    expect_report(run, "EInOutError", "I/O error 104");
+    expect_numtour_report(run, "EInOutError", "I/O error 104");
   }
   {
     SCOPED_TRACE("standard output not open");
     RunOptions options;
     options.close_stdout = true;
     const RunResult run = dialogue::run_program(Program::numtour, "", options);
-    expect_report(run, "EInOutError", "I/O error 105");
+    expect_numtour_report(run, "EInOutError", "I/O error 105");
   }
 }
 
@@ -191,7 +189,7 @@ TEST(NumtourDialogue, AReaderThatIsGoneGivesAnOrdinaryWriteError) {
   options.read_stdout_bytes = 0;  // the pipe's reading end is closed before the start
   const RunResult run = dialogue::run_program(Program::numtour, "", options);
   EXPECT_EQ(run.signal, 0);
-  expect_report(run, "EInOutError", dialogue::broken_pipe_message(Program::numtour));
+  expect_numtour_report(run, "EInOutError", dialogue::broken_pipe_message(Program::numtour));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <string_view>
 
+#include "convertor.h"
 #include "program_runner.h"
 
 namespace dialogue {
@@ -42,6 +44,11 @@ inline std::string address_space_limit_untestable() {
     return "AddressSanitizer reserves more address space than the limit allows";
   }
   return {};
+}
+
+// A line of the programs' own text as a console gets it: CP866 bytes, CR LF.
+inline std::string line(std::string_view text) {
+  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
 }
 
 // `text` with its full stops made literal for a regular expression.

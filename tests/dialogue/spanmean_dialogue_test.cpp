@@ -23,9 +23,7 @@ using dialogue::RunOptions;
 using dialogue::RunResult;
 using namespace spanmean_texts;
 
-std::string line(std::string_view text) {
-  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
-}
+using dialogue::line;
 
 // Standard output up to and including the menu.
 const std::string count_prompt = line(prompt_count);
@@ -42,8 +40,8 @@ std::string keyboard_run(std::string_view printed_mean) {
 using dialogue::escaped;
 using dialogue::report_address;
 
-void expect_report(const RunResult& run, const std::string& failure_class,
-                   const std::string& message) {
+void expect_spanmean_report(const RunResult& run, const std::string& failure_class,
+                            const std::string& message) {
   dialogue::expect_report(run, Program::spanmean, failure_class, message);
 }
 
@@ -136,7 +134,7 @@ TEST(SpanmeanDialogue, FailuresEndWithTheirReport) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::spanmean, c.input);
     EXPECT_EQ(run.out, c.out);
-    expect_report(run, c.failure_class, c.message);
+    expect_spanmean_report(run, c.failure_class, c.message);
   }
 }
 
@@ -149,7 +147,7 @@ TEST(SpanmeanDialogue, StorageThatCannotBeObtainedIsOutOfMemory) {
     SCOPED_TRACE(count);
     const RunResult run = dialogue::run_program(Program::spanmean, count, options);
     EXPECT_EQ(run.out, count_prompt);
-    expect_report(run, "EOutOfMemory", "Out of memory");
+    expect_spanmean_report(run, "EOutOfMemory", "Out of memory");
   }
 }
 

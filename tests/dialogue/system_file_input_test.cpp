@@ -30,7 +30,7 @@ namespace {
 using dialogue::Program;
 using namespace std::chrono_literals;
 
-constexpr long long piece = 128;  // the 128-byte reader's read
+constexpr long long read_size = 128;  // the 128-byte reader's read
 
 // The program's standard error while it writes its report there.
 const std::string write_on_standard_error = std::to_string(SYS_write) + " 0x2 ";
@@ -131,13 +131,13 @@ pid_t start_owner() {
   return owner;
 }
 
-struct Case {
+struct SystemFileCase {
   const char* name;
   Program program;
   const char* path;  // nullptr: the memory map of a process that ends while the program runs
 };
 
-void check(const Case& row) {
+void check_system_file(const SystemFileCase& row) {
   SCOPED_TRACE(row.name);
   Seen small;
   Seen ahead;
@@ -147,8 +147,8 @@ void check(const Case& row) {
         row.path == nullptr ? "/proc/" + std::to_string(owner) + "/maps" : row.path;
     (small_reads ? small : ahead) = run(row.program, path, small_reads, owner);
   }
-  // The row proves what it says: the program read one piece and failed on it.
-  EXPECT_EQ(small.position_at_report, piece);
+  // The row proves what it says: the program read one read_size and failed on it.
+  EXPECT_EQ(small.position_at_report, read_size);
   EXPECT_NE(small.err.find("Exception EInOutError "), std::string::npos) << small.err;
   EXPECT_EQ(ahead.position_at_report, small.position_at_report);
   EXPECT_EQ(ahead.position_after, small.position_after);
@@ -170,7 +170,7 @@ TEST(SystemFileInput, ReadInPiecesLikeAPipe) {
       dialogue::program_command_replaced(Program::spanmean)) {
     GTEST_SKIP() << "procfs and sysfs are files of Linux";
   }
-  const Case rows[] = {
+  const SystemFileCase rows[] = {
       // A file of procfs tells no size.
       {"a procfs file, numtour", Program::numtour, "/proc/filesystems"},
       {"a procfs file, spanmean", Program::spanmean, "/proc/filesystems"},
@@ -179,7 +179,7 @@ TEST(SystemFileInput, ReadInPiecesLikeAPipe) {
       // Its text is gone when the position would be put back.
       {"the map of a process that ends while the program runs", Program::numtour, nullptr},
   };
-  for (const Case& row : rows) check(row);
+  for (const SystemFileCase& row : rows) check_system_file(row);
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ struct Step {
   std::string waits_after;  // empty: the last line of all its output
 };
 
-struct Case {
-  Case(const char* case_name, Program case_program, std::vector<Step> case_steps, int code,
-       std::string keys = {}, bool like_pipe_run = true, std::string case_locale = {})
+struct TerminalCase {
+  TerminalCase(const char* case_name, Program case_program, std::vector<Step> case_steps, int code,
+               std::string keys = {}, bool like_pipe_run = true, std::string case_locale = {})
       : name(case_name),
         program(case_program),
         steps(std::move(case_steps)),
@@ -133,7 +133,7 @@ std::string joined(const std::vector<Step>& steps, std::string_view last_keys) {
   return input;
 }
 
-void check(const Case& c) {
+void check_terminal(const TerminalCase& c) {
   SCOPED_TRACE(c.name);
   const std::string locale = c.locale.empty() ? default_locale() : c.locale;
   const dialogue::RunResult piped = dialogue::run_program(c.program, joined(c.steps, c.last_keys));
@@ -238,7 +238,7 @@ std::string cyrillic_run() {
 // The cases that hold at any console: a Linux terminal, and wine's console
 // for the Windows programs.
 TEST(TerminalDialogue, EveryConsoleShowsTheDialogue) {
-  const Case cases[] = {
+  const TerminalCase cases[] = {
       {"numtour worked example", Program::numtour, numtour_worked_example(), 0},
       {"numtour failure report", Program::numtour, {{"12x", numtour_a}}, 1},
       {"spanmean keyboard filling, one closing Enter",
@@ -273,7 +273,7 @@ TEST(TerminalDialogue, EveryConsoleShowsTheDialogue) {
       // A Cyrillic letter typed where a number is awaited.
       {"typed Cyrillic is not a number", Program::numtour, {{"ж", numtour_a}}, 1},
   };
-  for (const Case& c : cases) check(c);
+  for (const TerminalCase& c : cases) check_terminal(c);
 }
 
 // Ctrl+D at the start of a line is the end of input at a Linux terminal (a
@@ -282,7 +282,7 @@ TEST(TerminalDialogue, LinuxTerminalEndOfInput) {
   if (dialogue::program_command_replaced(Program::numtour)) {
     GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
   }
-  const Case cases[] = {
+  const TerminalCase cases[] = {
       // Every later number reads as 0 and the closing Enter is not waited for.
       {"numtour end of input", Program::numtour, {{"5", numtour_a}}, 0, ctrl_d},
       {"spanmean end of input among the elements",
@@ -291,7 +291,7 @@ TEST(TerminalDialogue, LinuxTerminalEndOfInput) {
        0,
        ctrl_d},
   };
-  for (const Case& c : cases) check(c);
+  for (const TerminalCase& c : cases) check_terminal(c);
 }
 
 // A piece that Ctrl+D sends is a refill of its own, whatever its length: here
