@@ -1,6 +1,7 @@
 #pragma once
 
-// Checks of the failure report that every dialogue test shares.
+// What every dialogue test shares: the checks of the failure report, and the
+// programs' text as a console gets it.
 
 #include <gtest/gtest.h>
 
