@@ -20,7 +20,10 @@
 # of 10^7 elements echoed to a file against the floor, goal 1.2 times.
 # For each: the wall-clock time of spanmean and of the reference and their
 # ratio, the same for CPU time (user + system, steadier on a busy machine),
-# elements per second, and spanmean's peak resident memory against its goal of
+# the wall time per element of spanmean and of the reference and the budget
+# (what the goal allows spanmean: goal x the reference's time; for a floor
+# case, the budget less the floor's time is what spanmean may spend beyond its
+# reads and writes), and spanmean's peak resident memory against its goal of
 # 4 bytes x count + 16 MiB. The two programs are timed in alternating rounds of
 # two runs each, and every figure is the median over the rounds; a round's time
 # comes from hyperfine when it is installed (Debian package hyperfine; the
@@ -203,9 +206,10 @@ run_case() {
     limit = (4 * n + 16 * 1048576) / 1024
     ratio = t[5]
     cpu_ratio = t[6]
-    printf "%-40s %8.3f %8.3f %6.2f %4.2f %s %8.3f %8.3f %6.2f %11.0f %7.1f %7.1f %s",
+    printf "%-40s %8.3f %8.3f %6.2f %4.2f %s %8.3f %8.3f %6.2f %7.1f %7.1f %7.1f %7.1f %7.1f %s",
       name, t[1], t[3], ratio, goal, (ratio <= goal ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
-      n / t[1], rss / 1024, limit / 1024, (rss <= limit ? "ok" : "OVER")
+      t[1] / n * 1e9, t[3] / n * 1e9, goal * t[3] / n * 1e9, rss / 1024, limit / 1024,
+      (rss <= limit ? "ok" : "OVER")
   }')
   case "$line" in *SLOW* | *OVER) missed=$((missed + 1)) ;; esac
   results+=("$line")
@@ -249,8 +253,8 @@ note_load
 
 echo
 echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine" || echo "/usr/bin/time"); medians over alternating rounds"
-printf "%-40s %8s %8s %6s %4s %s %8s %8s %6s %11s %7s %7s %s\n" "case" "wall s" "ref" "ratio" \
-  "goal" "    " "cpu s" "ref" "ratio" "elements/s" "RSS MiB" "limit" "RSS"
+printf "%-40s %8s %8s %6s %4s %s %8s %8s %6s %7s %7s %7s %7s %7s %s\n" "case" "wall s" "ref" "ratio" \
+  "goal" "    " "cpu s" "ref" "ratio" "ns/el" "ref" "budget" "RSS MiB" "limit" "RSS"
 for line in "${results[@]}"; do echo "$line"; done
 
 # Nanoseconds per element, from memory: the reading of each shape (tokens and
