@@ -23,11 +23,23 @@ ByteClasses classes_of(const std::array<char, block_size>& bytes, char mark) {
   return classes;
 }
 
+// Every form this target builds, the one classify() picks among them.
 void expect_classes(const std::array<char, block_size>& bytes, char mark) {
   const ByteClasses expected = classes_of(bytes, mark);
-  const ByteClasses classes = console::byte_classes::classify(bytes.data(), mark);
-  EXPECT_EQ(classes.token_bytes, expected.token_bytes);
-  EXPECT_EQ(classes.marks, expected.marks);
+  const struct {
+    const char* name;
+    ByteClasses classes;
+  } forms[] = {
+    {"classify", console::byte_classes::classify(bytes.data(), mark)},
+    {"plain", console::byte_classes::classify_plain(bytes.data(), mark)},
+#if defined(__SSE2__)
+    {"sse2", console::byte_classes::classify_sse2(bytes.data(), mark)},
+#endif
+  };
+  for (const auto& form : forms) {
+    EXPECT_EQ(form.classes.token_bytes, expected.token_bytes) << form.name;
+    EXPECT_EQ(form.classes.marks, expected.marks) << form.name;
+  }
 }
 
 // Every byte value in every place, next to bytes just around the boundaries
