@@ -18,6 +18,7 @@
 #include "extended.h"
 #include "real_model.h"
 #include "uint128.h"
+#include "x87_oracle.h"
 
 namespace {
 
@@ -28,12 +29,24 @@ using console::Uint128;
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr int min_lsb_exponent = Extended::denormal_scale;  // -16445
 
+// The 80 bits of a value, for the reports.
+std::string describe(const Extended& parts) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx", parts.negative ? "-" : "+",
+                static_cast<unsigned>(parts.biased_exponent),
+                static_cast<unsigned long long>(parts.significand));
+  return text;
+}
+
+// The tables' values are long double values of the x87 format.
+#if X87_ORACLE
+
 long double from_parts(bool negative, std::uint16_t biased_exponent, std::uint64_t significand) {
   Extended parts;
   parts.negative = negative;
   parts.biased_exponent = biased_exponent;
   parts.significand = significand;
-  return parts.to_long_double();
+  return x87::to_long_double(parts);
 }
 
 const long double infinity = std::numeric_limits<long double>::infinity();
@@ -41,15 +54,6 @@ const long double largest = std::numeric_limits<long double>::max();
 const long double smallest_normal = std::numeric_limits<long double>::min();
 const long double smallest_denormal = std::numeric_limits<long double>::denorm_min();
 const long double largest_denormal = from_parts(false, 0, top_bit - 1);
-
-std::string describe(long double value) {
-  const Extended parts = Extended::from(value);
-  char text[96];
-  std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx (%.21Lg)", parts.negative ? "-" : "+",
-                static_cast<unsigned>(parts.biased_exponent),
-                static_cast<unsigned long long>(parts.significand), value);
-  return text;
-}
 
 // The one checker: the token reads to exactly these 80 bits and this status.
 struct Row {
@@ -61,12 +65,12 @@ struct Row {
 void expect_rows(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     const console::RealReading reading = console::read_real(row.token);
-    const Extended got = Extended::from(reading.value);
-    const Extended want = Extended::from(row.value);
+    const Extended got = reading.value;
+    const Extended want = x87::to_extended(row.value);
     EXPECT_TRUE(got.negative == want.negative && got.biased_exponent == want.biased_exponent &&
                 got.significand == want.significand)
         << "token \"" << row.token << "\": got " << describe(reading.value) << ", want "
-        << describe(row.value);
+        << describe(want);
     EXPECT_EQ(reading.status, row.status) << "token \"" << row.token << "\"";
   }
 }
@@ -255,6 +259,8 @@ TEST(RealReaderRounding, ExactTiesGoToEven) {
   });
 }
 
+#endif  // X87_ORACLE
+
 // ---------------------------------------------------------------------------
 // Exact oracle for generated tokens.
 
@@ -276,7 +282,7 @@ class Oracle {
       : case_(c), exact_{exact::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
 
   void check(const console::RealReading& reading) const {
-    const Extended got = Extended::from(reading.value);
+    const Extended got = reading.value;
     const std::string where = "token \"" + case_.token + "\" read " + describe(reading.value);
     EXPECT_EQ(got.negative, case_.negative) << where;
 
@@ -287,12 +293,14 @@ class Oracle {
     }
     if (case_.adjusted >= 5120) {
       EXPECT_EQ(reading.status, RealStatus::ok) << where;
-      EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
+      EXPECT_TRUE(reading.value.classify() == console::RealClass::infinity)
+          << where << ", want infinity";
       return;
     }
     if (exact::overflows(exact_)) {
       EXPECT_EQ(reading.status, RealStatus::overflow) << where;
-      EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
+      EXPECT_TRUE(reading.value.classify() == console::RealClass::infinity)
+          << where << ", want infinity";
       return;
     }
     EXPECT_EQ(reading.status, RealStatus::ok) << where;
@@ -317,7 +325,9 @@ class Oracle {
 // A second, unrelated opinion: the C library's own reader, for tokens in its
 // syntax (at least one mantissa digit). It knows no special exponent bounds,
 // but where the bounds apply it reaches the same infinity or zero.
+// Where the C library's long double is the extended format.
 void cross_check_with_strtold(const DecimalCase& c, const console::RealReading& reading) {
+#if X87_ORACLE
   if (c.digits.empty()) return;
   errno = 0;
   char* end = nullptr;
@@ -327,12 +337,16 @@ void cross_check_with_strtold(const DecimalCase& c, const console::RealReading& 
     EXPECT_TRUE(std::isinf(theirs)) << c.token;
     return;
   }
-  const Extended mine = Extended::from(reading.value);
-  const Extended other = Extended::from(theirs);
+  const Extended mine = reading.value;
+  const Extended other = x87::to_extended(theirs);
   EXPECT_TRUE(mine.negative == other.negative && mine.biased_exponent == other.biased_exponent &&
               mine.significand == other.significand)
       << "token \"" << c.token << "\": read " << describe(reading.value) << ", strtold "
-      << describe(theirs);
+      << describe(other);
+#else
+  (void)c;
+  (void)reading;
+#endif
 }
 
 void expect_correctly_rounded(const DecimalCase& c) {
