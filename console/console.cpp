@@ -31,11 +31,11 @@ void Console::write_integer_through_sink(std::int64_t value) noexcept {
   write(integer_form(value).view());
 }
 
-void Console::write_default_real(long double value) noexcept {
+void Console::write_default_real(const Extended& value) noexcept {
   write(default_real_form(value).view());
 }
 
-void Console::write_fixed_real(long double value, int width, int decimals) noexcept {
+void Console::write_fixed_real(const Extended& value, int width, int decimals) noexcept {
   write(fixed_real_form(value, width, decimals).view());
 }
 
@@ -53,10 +53,10 @@ std::int64_t Console::read_integer_token(std::string_view token,
 
 std::int64_t Console::read_int64() noexcept { return read_integer(console::read_int64); }
 
-long double Console::read_real() noexcept {
+Extended Console::read_real() noexcept {
   const std::string_view token = input_.next_token(real_token_limit);
   collect_errors();
-  if (token.empty()) return 0.0L;
+  if (token.empty()) return Extended::zero(false);
   const RealReading reading = console::read_real(token);
   switch (reading.status) {
     case RealStatus::ok: break;
@@ -71,13 +71,13 @@ void Console::discard_line() noexcept {
   collect_errors();
 }
 
-double Console::store_double(long double value) noexcept {
+double Console::store_double(const Extended& value) noexcept {
   const DoubleStore store = console::store_double(value);
   if (store.overflow) fail(FailureClass::overflow, CONSOLE_CALLER_ADDRESS());
   return store.value;
 }
 
-std::int64_t Console::store_comp(long double value) noexcept {
+std::int64_t Console::store_comp(const Extended& value) noexcept {
   const CompStore store = console::store_comp(value);
   if (store.invalid) fail(FailureClass::invalid_op, CONSOLE_CALLER_ADDRESS());
   return store.value;

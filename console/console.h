@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "extended.h"
 #include "failure_report.h"
 #include "input.h"
 #include "integer_reader.h"
@@ -44,8 +45,8 @@ class Console {
     }
     write_integer_through_sink(value);
   }
-  void write_default_real(long double value) noexcept;
-  void write_fixed_real(long double value, int width, int decimals) noexcept;
+  void write_default_real(const Extended& value) noexcept;
+  void write_fixed_real(const Extended& value, int width, int decimals) noexcept;
   [[gnu::always_inline]] void end_line() noexcept {
     static_assert(Output::line_end_length <= Output::slack);
     if (char* const at = output_.reserve_line_end()) {
@@ -90,13 +91,13 @@ class Console {
   }
   std::int64_t read_int64() noexcept;
   // A real beyond the largest extended value ends the program at once (EOverflow).
-  [[gnu::noinline]] long double read_real() noexcept;
+  [[gnu::noinline]] Extended read_real() noexcept;
   void discard_line() noexcept;
 
-  // Stores with the floating-point unit's faults: a failing store ends the
-  // program at once (EOverflow, EInvalidOp).
-  [[gnu::noinline]] double store_double(long double value) noexcept;
-  [[gnu::noinline]] std::int64_t store_comp(long double value) noexcept;
+  // Stores with the floating-point faults: a failing store ends the program
+  // at once (EOverflow, EInvalidOp).
+  [[gnu::noinline]] double store_double(const Extended& value) noexcept;
+  [[gnu::noinline]] std::int64_t store_comp(const Extended& value) noexcept;
 
   // The check after each statement; the report shows the caller's address.
   // Nothing pending, the common case, is seen in line; anything else goes to

@@ -8,6 +8,7 @@
 #include "convertor.h"
 #include "texts.h"
 
+using console::Extended;
 using convertor::cyr_to_oem;
 using namespace numtour_texts;
 
@@ -17,7 +18,7 @@ std::uint8_t a;  // byte
 std::int32_t b;  // integer
 std::int64_t c;  // int64
 double x;        // real
-long double y;   // extended
+Extended y;      // extended
 std::int64_t z;  // comp
 
 constexpr int width = 2;
@@ -56,14 +57,14 @@ int main() {
   con.write("b="); con.write_integer(b); con.write("    ");
   con.write("c="); con.write_integer(c); con.end_line(); con.check();
   con.write_line(cyr_to_oem(std::string(title_reals))); con.check();
-  con.write("x="); con.write_default_real(x); con.write("    ");
+  con.write("x="); con.write_default_real(Extended::from_double(x)); con.write("    ");
   con.write("y="); con.write_default_real(y); con.write("    ");
-  con.write("z="); con.write_default_real(static_cast<long double>(z)); con.end_line(); con.check();
+  con.write("z="); con.write_default_real(Extended::from_int64(z)); con.end_line(); con.check();
   con.end_line(); con.check();
   con.write_line(cyr_to_oem(std::string(title_precision))); con.check();
-  con.write("x="); con.write_fixed_real(x, width, decimals); con.write("     ");
+  con.write("x="); con.write_fixed_real(Extended::from_double(x), width, decimals); con.write("     ");
   con.write("y="); con.write_fixed_real(y, width, decimals); con.write("     ");
-  con.write("z="); con.write_fixed_real(static_cast<long double>(z), width, decimals); con.end_line(); con.check();
+  con.write("z="); con.write_fixed_real(Extended::from_int64(z), width, decimals); con.end_line(); con.check();
 
   con.discard_line(); con.check();
   con.finish();

@@ -71,7 +71,7 @@ HOT_PATH int main() {
   mean = spanmean::span_mean(a);
 
   con.write(cyr_to_oem(std::string(mean_label)));
-  con.write_fixed_real(static_cast<long double>(mean), width, decimals);
+  con.write_fixed_real(console::Extended::from_double(mean), width, decimals);
   con.end_line(); con.check();
 
   con.discard_line(); con.check();

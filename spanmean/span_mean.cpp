@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "extended.h"
+#include "real_store.h"
+
 namespace spanmean {
 
 namespace {
@@ -70,12 +73,9 @@ double span_mean(std::span<const std::int32_t> elements) noexcept {
   std::int64_t sum = 0;
   for (std::size_t i = low; i <= high; ++i) sum += elements[i];
 
-  // Both operands are whole numbers below 2^64 in magnitude, so each converts
-  // to the 64-bit significand of an extended real exactly; the one rounding of
-  // the division is that of the extended format, then the store to double.
-  const auto length = static_cast<long double>(high - low + 1);
-  const long double quotient = static_cast<long double>(sum) / length;
-  return static_cast<double>(quotient);
+  // The quotient is rounded once to an extended real, then stored to double.
+  const console::Extended quotient = console::divide(sum, high - low + 1);
+  return console::store_double(quotient).value;
 }
 
 }  // namespace spanmean

@@ -22,8 +22,8 @@ struct Extremes {
 Extremes find_extremes(std::span<const std::int32_t> elements) noexcept;
 
 // The mean of elements[low..high] with low/high the two extremes' positions in
-// ascending order: the sum is exact, divided in 80-bit extended precision, and
-// the quotient rounded to the nearest double. Needs at least one element.
+// ascending order: the sum is exact, the quotient rounded to the nearest 80-bit
+// extended real and that to the nearest double. Needs at least one element.
 double span_mean(std::span<const std::int32_t> elements) noexcept;
 
 }  // namespace spanmean

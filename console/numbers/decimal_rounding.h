@@ -5,9 +5,9 @@
 // The writers then round that decimal again, half away from zero, to the
 // digits they write (drop_digits_half_up).
 //
-// Example: round_to_kept_digits(Extended::from(0.1L))
+// Example: round_to_kept_digits(read_real("0.1").value)
 //          == RoundedDecimal{1000000000000000000, -19}  // 19 digits: e = -4, D = -1
-//          round_for_fixed_form(Extended::from(2.675))  // the double just below 2.675
+//          round_for_fixed_form(Extended::from_double(2.675))  // the double just below 2.675
 //          == RoundedDecimal{267499999999999982, -17}
 
 #include <cstdint>
@@ -50,7 +50,7 @@ std::uint64_t drop_digits_half_up(std::uint64_t digits, int count) noexcept;
 int decimal_digit_count(std::uint64_t value) noexcept;
 
 // floor(log2 v) of a finite nonzero magnitude, denormals included.
-// Example: binary_exponent(Extended::from(10.0L)) == 3
+// Example: binary_exponent(Extended::from_int64(10)) == 3
 int binary_exponent(const Extended& value) noexcept;
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #pragma once
 
-// The 80-bit extended real of the x87 floating-point unit, taken apart.
+// The 80-bit extended real: the programs' own value type, computed with whole
+// numbers only, so that every target gives the same bits.
 //
 //   79   78 ............ 64   63   62 ..................... 0
 //  +----+-------------------+----+--------------------------+
@@ -10,58 +11,74 @@
 //
 // A normal value is significand * 2^(biased_exponent - 16383 - 63) with J set;
 // biased exponent 0 holds zero and the denormals (significand * 2^(1 - 16383 - 63));
-// 0x7FFF holds the infinities (fraction 0) and the NaNs.
+// 0x7FFF holds the infinities (J alone) and the NaNs. Any 80-bit pattern can be
+// held; those arithmetic never makes (a nonzero biased exponent without J) are
+// taken as NaNs.
+//
+// The operations are those of the programs, each rounded to nearest, ties to
+// even, at a 64-bit significand (extended_rounding.h), with the results of the
+// x87 floating-point unit under its control word 0x037F:
+//   Extended::from_int64(-3)       -3, exactly
+//   Extended::from_double(0.1)     the double's value, exactly
+//   divide(10, 4)                  2.5 (a span's sum by its length)
+//   store_double(), store_comp()   to a double and to a 64-bit integer (real_store.h)
 
-#include <bit>
 #include <cstdint>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 80-bit extended format (64-bit significand)");
 
 namespace console {
+
+enum class RealClass { zero, denormal, normal, infinity, not_a_number };
 
 struct Extended {
   static constexpr int exponent_bias = 16383;
   static constexpr std::uint16_t max_biased_exponent = 0x7FFF;
   // Value of the least significant significand bit of a denormal: 2^-16445.
   static constexpr int denormal_scale = 1 - exponent_bias - 63;
+  static constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 
   bool negative = false;
   std::uint16_t biased_exponent = 0;
   std::uint64_t significand = 0;
 
-  static Extended from(long double value) noexcept {
-    const auto encoding = std::bit_cast<Encoding>(value);
-    Extended parts;
-    parts.significand = (std::uint64_t{encoding.significand_high} << 32) | encoding.significand_low;
-    parts.negative = (encoding.top & sign_bit) != 0;
-    parts.biased_exponent = encoding.top & max_biased_exponent;
-    return parts;
+  static constexpr Extended zero(bool negative) noexcept { return {negative, 0, 0}; }
+  static constexpr Extended infinity(bool negative) noexcept {
+    return {negative, max_biased_exponent, integer_bit};
   }
 
-  long double to_long_double() const noexcept {
-    const auto top = static_cast<std::uint16_t>(biased_exponent | (negative ? sign_bit : 0U));
-    return std::bit_cast<long double>(Encoding{static_cast<std::uint32_t>(significand),
-                                               static_cast<std::uint32_t>(significand >> 32),
-                                               top,
-                                               {}});
+  // Exact: every 64-bit integer and every double has an extended value. Zero
+  // gives +0; a double's NaN keeps its sign and payload, made quiet.
+  // Example: from_int64(INT64_MIN) == {true, 16383 + 63, 2^63}
+  static Extended from_int64(std::int64_t value) noexcept;
+  static Extended from_double(double value) noexcept;
+
+  // Zero and denormal go by a biased exponent of 0 (a set J bit there is taken
+  // at the denormals' scale, as the x87 takes it).
+  constexpr RealClass classify() const noexcept {
+    if (biased_exponent == max_biased_exponent) {
+      return significand == integer_bit ? RealClass::infinity : RealClass::not_a_number;
+    }
+    if (biased_exponent == 0) return significand == 0 ? RealClass::zero : RealClass::denormal;
+    return (significand & integer_bit) != 0 ? RealClass::normal : RealClass::not_a_number;
+  }
+  constexpr bool is_finite() const noexcept {
+    const RealClass kind = classify();
+    return kind != RealClass::infinity && kind != RealClass::not_a_number;
   }
 
- private:
-  static constexpr std::uint16_t sign_bit = 0x8000;
+  // The exponent of the significand's lowest bit: a finite value is
+  // significand * 2^lsb_exponent().
+  constexpr int lsb_exponent() const noexcept {
+    return biased_exponent == 0 ? denormal_scale : int{biased_exponent} - exponent_bias - 63;
+  }
 
-  // A long double's bytes in memory, lowest first: the significand, the sign
-  // with the biased exponent, then bytes of padding that hold nothing (6 on
-  // x86-64, 2 on 32-bit x86). The significand is kept as two 32-bit halves so
-  // that the record is no more aligned than a long double on either.
-  struct Encoding {
-    std::uint32_t significand_low;
-    std::uint32_t significand_high;
-    std::uint16_t top;
-    unsigned char padding[sizeof(long double) - 10];
-  };
-  static_assert(sizeof(Encoding) == sizeof(long double));
+  // The same 80 bits.
+  friend constexpr bool operator==(const Extended&, const Extended&) noexcept = default;
 };
+
+// dividend / divisor, the one rounding of the quotient at 64 bits. A zero
+// divisor gives an infinity of the dividend's sign, or for 0 / 0 the NaN the
+// x87 makes of an invalid operation (negative, fraction 0x4000000000000000).
+// Example: divide(1, 3) is 0xAAAAAAAAAAAAAAAB * 2^-65
+Extended divide(std::int64_t dividend, std::uint64_t divisor) noexcept;
 
 }  // namespace console

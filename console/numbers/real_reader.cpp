@@ -9,6 +9,7 @@
 
 #include "bignum.h"
 #include "extended.h"
+#include "extended_rounding.h"
 #include "real_token.h"
 
 namespace console {
@@ -34,22 +35,16 @@ constexpr std::int64_t zero_adjusted_exponent = -5120;
 constexpr int overflow_magnitude = 4934;
 constexpr int zero_magnitude = -4951;
 
-// Exponent of the least significant significand bit of the smallest normal
-// and of every denormal: 2^-16445.
-constexpr int min_lsb_exponent = Extended::denormal_scale;
-constexpr int max_normal_biased_exponent = Extended::max_biased_exponent - 1;
-
 // The quotient of the division path carries the 64 significand bits, at least
 // one guard bit, and the remainder as sticky information.
 constexpr int quotient_bits = 65;
 
 RealReading signed_zero(bool negative) noexcept {
-  return {negative ? -0.0L : 0.0L, RealStatus::ok};
+  return {Extended::zero(negative), RealStatus::ok};
 }
 
 RealReading signed_infinity(bool negative, RealStatus status) noexcept {
-  const long double infinity = std::numeric_limits<long double>::infinity();
-  return {negative ? -infinity : infinity, status};
+  return {Extended::infinity(negative), status};
 }
 
 // The significant digits of a mantissa: leading and trailing zeros removed,
@@ -99,47 +94,11 @@ Bignum to_bignum(const Mantissa& mantissa) noexcept {
 }
 
 // Rounds value = (wide + tail) * 2^exponent, with 0 <= tail < 1 and tail > 0
-// exactly when `inexact`, to the nearest extended value, ties to even. `wide`
-// is not zero. The rounding position is the 64th bit below the leading one,
-// but never below 2^-16445: there the result becomes a denormal (or zero),
-// rounded once at its own last bit, so there is no double rounding.
+// exactly when `inexact`, to the nearest extended value, ties to even; below
+// the smallest normal value once, at the denormals' last bit.
 RealReading round_to_extended(bool negative, Uint128 wide, int exponent, bool inexact) noexcept {
-  const int leading_exponent = bit_width(wide) - 1 + exponent;
-  int lsb_exponent = std::max(leading_exponent - 63, min_lsb_exponent);
-  const int drop = lsb_exponent - exponent;  // low bits of `wide` that do not fit
-
-  Uint128 significand = 0;
-  if (drop <= 0) {
-    // Exact: the whole of `wide` fits, at most 64 bits after the shift.
-    significand = wide << -drop;
-  } else {
-    const bool guard = drop - 1 < 128 && ((wide >> (drop - 1)) & 1U) != 0;
-    const int below_guard = std::min(drop - 1, 128);
-    const Uint128 below_mask = below_guard == 128 ? ~Uint128{0} : (Uint128{1} << below_guard) - 1;
-    const bool sticky = inexact || (wide & below_mask) != 0;
-    significand = drop >= 128 ? 0 : wide >> drop;
-    if (guard && (sticky || (significand & 1U) != 0)) ++significand;
-  }
-
-  // Rounding up may carry into a 65th bit (a normal value reaching the next
-  // power of two); a denormal reaching 2^63 simply becomes the smallest normal.
-  if ((significand >> 64) != 0) {
-    significand >>= 1;
-    ++lsb_exponent;
-  }
-  if (significand == 0) return signed_zero(negative);
-
-  Extended parts;
-  parts.negative = negative;
-  parts.significand = static_cast<std::uint64_t>(significand);
-  if ((parts.significand >> 63) != 0) {
-    const int biased = lsb_exponent + 63 + Extended::exponent_bias;
-    if (biased > max_normal_biased_exponent) return signed_infinity(negative, RealStatus::overflow);
-    parts.biased_exponent = static_cast<std::uint16_t>(biased);
-  } else {
-    parts.biased_exponent = 0;  // denormal: lsb_exponent is min_lsb_exponent here
-  }
-  return {parts.to_long_double(), RealStatus::ok};
+  const ExtendedRounding rounded = round_pack_to_extended(negative, {wide, exponent, inexact});
+  return {rounded.value, rounded.overflow ? RealStatus::overflow : RealStatus::ok};
 }
 
 // 10^n = 5^n * 2^n: the power of two goes straight into the binary exponent,
@@ -196,7 +155,7 @@ RealReading decimal_to_extended(bool negative, std::string_view integer_digits,
 }  // namespace
 
 RealReading read_real(std::string_view token) noexcept {
-  if (token.size() > max_token_length) return {0.0L, RealStatus::invalid};
+  if (token.size() > max_token_length) return {Extended::zero(false), RealStatus::invalid};
   const RealToken parts = scan_real_token(token);
   if (!parts.valid) {
     // The digits met before the offending character, as one whole number.

@@ -26,16 +26,18 @@
 // The token is expected to hold 1 to 64 bytes, as the number reading forms
 // it; a longer one is invalid with value 0. Nothing is allocated.
 //
-// Example: read_real("1e3") == {1000.0L, RealStatus::ok}
+// Example: read_real("1e3") == {Extended::from_int64(1000), RealStatus::ok}
 
 #include <string_view>
+
+#include "extended.h"
 
 namespace console {
 
 enum class RealStatus { ok, invalid, overflow };
 
 struct RealReading {
-  long double value;
+  Extended value;
   RealStatus status;
 };
 

@@ -1,25 +1,76 @@
 #include "real_store.h"
 
-#include <cmath>
+#include <bit>
+#include <cstdint>
+
+#include "extended_rounding.h"
 
 namespace console {
+namespace {
 
-DoubleStore store_double(long double value) noexcept {
-  const auto rounded = static_cast<double>(value);
-  return {rounded, std::isfinite(value) && !std::isfinite(rounded)};
+// A double: sign, 11 bits of biased exponent (bias 1023), 52 bits of fraction.
+constexpr int double_precision = 53;
+constexpr int fraction_bits = double_precision - 1;
+constexpr int double_bias = 1023;
+constexpr std::uint64_t double_max_biased = 0x7FF;
+constexpr int double_denormal_scale = 1 - double_bias - fraction_bits;  // 2^-1074
+constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
+constexpr std::uint64_t double_quiet_bit = std::uint64_t{1} << (fraction_bits - 1);
+constexpr int payload_shift = 63 - fraction_bits;
+
+double double_of(bool negative, std::uint64_t biased, std::uint64_t fraction) noexcept {
+  return std::bit_cast<double>((std::uint64_t{negative} << 63) | (biased << fraction_bits) |
+                               fraction);
 }
 
-CompStore store_comp(long double value) noexcept {
-  // Both limits are powers of two and so exact in the extended format: every
-  // rounded value in [-2^63, 2^63) fits the destination.
-  constexpr long double two_to_63 = 9223372036854775808.0L;
-  if (!std::isfinite(value)) return {0, true};
-  // The unit's own rounding to a whole number, under the control word's round
-  // to nearest: one instruction, not a call into the mathematics library. The
-  // inexact flag it may raise is masked and never read.
-  const long double rounded = std::rint(value);
-  if (rounded < -two_to_63 || rounded >= two_to_63) return {0, true};
-  return {static_cast<std::int64_t>(rounded), false};
+double not_a_number(const Extended& value) noexcept {
+  if ((value.significand & Extended::integer_bit) == 0)
+    return double_of(true, double_max_biased, double_quiet_bit);
+  return double_of(value.negative, double_max_biased,
+                   double_quiet_bit | ((value.significand >> payload_shift) & fraction_mask));
+}
+
+}  // namespace
+
+DoubleStore store_double(const Extended& value) noexcept {
+  switch (value.classify()) {
+    case RealClass::zero: return {double_of(value.negative, 0, 0), false};
+    case RealClass::infinity: return {double_of(value.negative, double_max_biased, 0), false};
+    case RealClass::not_a_number: return {not_a_number(value), false};
+    case RealClass::denormal:
+    case RealClass::normal: break;
+  }
+  const Rounded rounded = round_to_precision({value.significand, value.lsb_exponent(), false},
+                                             double_precision, double_denormal_scale);
+  if ((rounded.significand >> fraction_bits) == 0) {
+    // Zero or a denormal: its last bit is 2^-1074.
+    return {double_of(value.negative, 0, rounded.significand), false};
+  }
+  const int biased = rounded.lsb_exponent + fraction_bits + double_bias;
+  if (biased >= static_cast<int>(double_max_biased)) {
+    return {double_of(value.negative, double_max_biased, 0), true};
+  }
+  return {double_of(value.negative, static_cast<std::uint64_t>(biased),
+                    rounded.significand & fraction_mask),
+          false};
+}
+
+// Rounded at the units (last bit 2^0), a value of 2^64 or more keeps a later
+// last bit and is out of range at once; below, the 64-bit magnitude is
+// checked against the range [-2^63, 2^63).
+CompStore store_comp(const Extended& value) noexcept {
+  constexpr int precision = 64;
+  constexpr std::uint64_t two_to_63 = std::uint64_t{1} << 63;
+  if (!value.is_finite()) return {0, true};
+  if (value.classify() == RealClass::zero) return {0, false};
+  const Rounded rounded =
+      round_to_precision({value.significand, value.lsb_exponent(), false}, precision, 0);
+  const std::uint64_t magnitude = rounded.significand;
+  if (rounded.lsb_exponent > 0) return {0, true};
+  if (value.negative ? magnitude > two_to_63 : magnitude >= two_to_63) return {0, true};
+  return {value.negative ? static_cast<std::int64_t>(0 - magnitude)
+                         : static_cast<std::int64_t>(magnitude),
+          false};
 }
 
 }  // namespace console

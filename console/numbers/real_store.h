@@ -1,11 +1,15 @@
 #pragma once
 
-// Stores of an 80-bit real into narrower destinations, with the results of the
-// x87 floating-point unit under round-to-nearest, ties to even.
+// Stores of an 80-bit real into narrower destinations, rounded to nearest,
+// ties to even, with the results and the faults of the x87 floating-point
+// unit's stores under its control word 0x037F.
 //
-// Example: store_comp(2.5L) == {2, false}; store_double(1e309L).overflow == true.
+// Example: store_comp(Extended::from_double(2.5)) == {2, false}
+//          store_double(read_real("1e309").value).overflow == true
 
 #include <cstdint>
+
+#include "extended.h"
 
 namespace console {
 
@@ -15,15 +19,17 @@ struct DoubleStore {
 };
 
 struct CompStore {
-  std::int64_t value;
-  bool invalid;  // an infinity, a NaN, or a rounded value outside the 64-bit range
+  std::int64_t value;  // 0 when invalid
+  bool invalid;        // an infinity, a NaN, or a rounded value outside the 64-bit range
 };
 
 // Rounds to the nearest double; infinities stay infinite, tiny values become
-// denormals or zero.
-DoubleStore store_double(long double value) noexcept;
+// denormals or zero. A NaN keeps its sign and the top of its payload, made
+// quiet; a pattern arithmetic never makes (classify() gives not_a_number with
+// J clear) gives the x87's default NaN, negative with only the quiet bit.
+DoubleStore store_double(const Extended& value) noexcept;
 
 // Rounds to the nearest whole number, ties to even, as a 64-bit signed integer.
-CompStore store_comp(long double value) noexcept;
+CompStore store_comp(const Extended& value) noexcept;
 
 }  // namespace console

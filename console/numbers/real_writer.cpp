@@ -25,23 +25,6 @@ constexpr int max_width = static_cast<int>(NumberText::capacity);
 // integer digits.
 constexpr int fixed_form_limit_log2 = 120;
 
-enum class RealKind { finite, infinity, not_a_number };
-
-// Biased exponent 0x7FFF is an infinity only with the bare integer bit; any
-// other pattern there is a NaN. A nonzero biased exponent without the integer
-// bit (an "unnormal", which x87 arithmetic never produces and refuses as an
-// invalid operand) is treated as a NaN as well.
-RealKind classify(const Extended& value) noexcept {
-  constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
-  if (value.biased_exponent == Extended::max_biased_exponent) {
-    return value.significand == integer_bit ? RealKind::infinity : RealKind::not_a_number;
-  }
-  if (value.biased_exponent != 0 && (value.significand & integer_bit) == 0) {
-    return RealKind::not_a_number;
-  }
-  return RealKind::finite;
-}
-
 void append_text(NumberText& text, std::string_view part) noexcept {
   for (const char ch : part) text.append(ch);
 }
@@ -54,8 +37,8 @@ NumberText right_aligned(std::string_view body, int width) noexcept {
   return text;
 }
 
-NumberText non_finite_text(const Extended& value, RealKind kind, int width) noexcept {
-  if (kind == RealKind::not_a_number) return right_aligned("Nan", width);
+NumberText non_finite_text(const Extended& value, int width) noexcept {
+  if (value.classify() == RealClass::not_a_number) return right_aligned("Nan", width);
   return right_aligned(value.negative ? "-Inf" : "+Inf", width);
 }
 
@@ -136,36 +119,29 @@ NumberText finite_fixed_text(const Extended& value, int decimals) noexcept {
 // and at most 20 decimals the fixed text stays well inside the 128-byte
 // buffer; the width is limited to the buffer and the digits of the exponent
 // layout to what fits in it.
-NumberText exponent_layout(long double value, int digits) noexcept {
+NumberText exponent_layout(const Extended& value, int digits) noexcept {
   digits = std::clamp(digits, 1, max_layout_digits);
-  const Extended parts = Extended::from(value);
-  const RealKind kind = classify(parts);
-  if (kind != RealKind::finite) {
-    return non_finite_text(parts, kind, digits + layout_extra_characters);
-  }
-  return finite_exponent_layout(parts, digits);
+  if (!value.is_finite()) return non_finite_text(value, digits + layout_extra_characters);
+  return finite_exponent_layout(value, digits);
 }
 
-NumberText default_real_form(long double value) noexcept {
+NumberText default_real_form(const Extended& value) noexcept {
   return exponent_layout(value, default_form_digits);
 }
 
-NumberText fixed_real_form(long double value, int width, int decimals) noexcept {
+NumberText fixed_real_form(const Extended& value, int width, int decimals) noexcept {
   width = std::clamp(width, 0, max_width);
   decimals = std::clamp(decimals, 0, max_decimals);
-  const Extended parts = Extended::from(value);
-  const RealKind kind = classify(parts);
-  if (kind != RealKind::finite) return non_finite_text(parts, kind, width);
+  if (!value.is_finite()) return non_finite_text(value, width);
 
-  const bool is_zero = parts.significand == 0;
-  if (!is_zero && binary_exponent(parts) >= fixed_form_limit_log2) {
+  if (value.classify() != RealClass::zero && binary_exponent(value) >= fixed_form_limit_log2) {
     const int digits =
         std::clamp(width - layout_extra_characters, fallback_min_digits, fallback_max_digits);
     // The layout is digits + 8 characters; the field is the larger of that
     // and the width.
-    return right_aligned(finite_exponent_layout(parts, digits).view(), width);
+    return right_aligned(finite_exponent_layout(value, digits).view(), width);
   }
-  return right_aligned(finite_fixed_text(parts, decimals).view(), width);
+  return right_aligned(finite_fixed_text(value, decimals).view(), width);
 }
 
 }  // namespace console

@@ -14,9 +14,10 @@
 //
 // Denormals (magnitudes below 2^-16382) are taken at their exact value like
 // any other real: denorm_min is written " 3.64519953188247E-4951". Encodings
-// the x87 refuses as operands (pseudo-infinities, pseudo-NaNs, unnormals) are
+// arithmetic never makes (pseudo-infinities, pseudo-NaNs, unnormals) are
 // written like a NaN.
 
+#include "extended.h"
 #include "number_text.h"
 
 namespace console {
@@ -25,22 +26,23 @@ namespace console {
 // a sign position (" " or "-"), d.ddd, "E", the exponent's sign and four digits.
 // Zero is written with an all-zero mantissa and the exponent +0000. `digits` is
 // limited to 1..120 so that the text fits in NumberText.
-// Example: exponent_layout(1e40L, 2).view() == " 1.0E+0040"
+// Example: exponent_layout(Extended::from_double(1e40), 2).view() == " 1.0E+0040"
 // Infinities and NaN: "+Inf", "-Inf", "Nan", right-aligned in `digits` + 8.
-NumberText exponent_layout(long double value, int digits) noexcept;
+NumberText exponent_layout(const Extended& value, int digits) noexcept;
 
 // The default real form: the exponent layout with 15 digits, 23 characters.
-// Example: default_real_form(-0.1L).view() == "-1.00000000000000E-0001"
-NumberText default_real_form(long double value) noexcept;
+// Example: default_real_form(read_real("-0.1").value).view() == "-1.00000000000000E-0001"
+NumberText default_real_form(const Extended& value) noexcept;
 
 // The fixed real form, right-aligned in at least `width` characters (width
 // limited to 0..128, longer text never cut), with `decimals` decimals (limited
 // to 0..20; no point for 0); a magnitude of 2^120 or more is written in the
 // exponent layout with width - 8 digits (limited to 2..18) in a field of
 // max(width, digits + 8). Infinities and NaN: "+Inf", "-Inf", "Nan" in `width`.
-// Example: fixed_real_form(-0.004L, 2, 2).view() == "-0.00"
-//          fixed_real_form(2.675, 2, 2).view() == "2.67"   (the double lies below)
-//          fixed_real_form(2.675L, 2, 2).view() == "2.68"
-NumberText fixed_real_form(long double value, int width, int decimals) noexcept;
+// Example: fixed_real_form(read_real("-0.004").value, 2, 2).view() == "-0.00"
+//          fixed_real_form(Extended::from_double(2.675), 2, 2).view() == "2.67"
+//                                                    (the double lies below)
+//          fixed_real_form(read_real("2.675").value, 2, 2).view() == "2.68"
+NumberText fixed_real_form(const Extended& value, int width, int decimals) noexcept;
 
 }  // namespace console

@@ -32,10 +32,9 @@ struct IoResult {
   int error;
 };
 
-// Once, before anything else: the floating-point settings (round to nearest,
-// 64-bit significand) and, where the system has them, signals that would end
-// the program silently on a broken pipe or a write past the file-size limit
-// are turned into ordinary write errors.
+// Once, before anything else: where the system has them, signals that would
+// end the program silently on a broken pipe or a write past the file-size
+// limit are turned into ordinary write errors.
 void start_up() noexcept;
 
 HandleKind handle_kind(StdHandle handle) noexcept;

@@ -5,7 +5,7 @@
 // rounding. The expansion is computed with the oracles' own big numbers
 // (exact_number.h), nothing of the console library but the value's layout.
 //
-// Example: exact_decimal(Extended::from(0.375L)) == ExactDecimal{"375", -3}
+// Example: exact_decimal(Extended::from_double(0.375)) == ExactDecimal{"375", -3}
 
 #include <string>
 

@@ -5,11 +5,10 @@
 // form and the fixed form. The first rounding keeps 18 or 19 digits, ties to
 // even; the written digits then round half away from zero.
 //
-// Example: expected_default_form(1.5L) == " 1.50000000000000E+0000"
-//          expected_fixed_form(-2.345L, 2, 2) == "-2.35"
+// Example: expected_default_form(Extended::from_double(1.5)) == " 1.50000000000000E+0000"
+//          expected_fixed_form(Extended::from_double(-2.345), 2, 2) == "-2.35"  (-2.34499...)
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -59,32 +58,31 @@ inline std::string expected_fixed_text(const console::Extended& value, int d) {
 }
 
 // An infinity or a NaN as the writers spell it.
-inline std::string non_finite_text(long double value) {
-  if (std::isnan(value)) return "Nan";
-  return value < 0 ? "-Inf" : "+Inf";
+inline std::string non_finite_text(const console::Extended& value) {
+  if (value.classify() == console::RealClass::not_a_number) return "Nan";
+  return value.negative ? "-Inf" : "+Inf";
 }
 
 // The default form: 23 characters, the exponent layout with 15 digits.
-inline std::string expected_default_form(long double value) {
+inline std::string expected_default_form(const console::Extended& value) {
   constexpr std::size_t width = 23;
-  if (!std::isfinite(value)) return right_aligned(non_finite_text(value), width);
-  return expected_exponent_layout(console::Extended::from(value), 15);
+  if (!value.is_finite()) return right_aligned(non_finite_text(value), width);
+  return expected_exponent_layout(value, 15);
 }
 
 // The fixed form with `decimals` decimals in a field of `width` (both within
 // the writer's limits, 0..20 and 0..128). From 2^120 on, the exponent layout
 // with width - 8 digits (2 to 18) in a field wide enough for it.
-inline std::string expected_fixed_form(long double value, int width, int decimals) {
-  if (!std::isfinite(value)) {
+inline std::string expected_fixed_form(const console::Extended& value, int width, int decimals) {
+  if (!value.is_finite()) {
     return right_aligned(non_finite_text(value), static_cast<std::size_t>(width));
   }
-  if (std::fabs(value) >= std::ldexp(1.0L, 120)) {
+  if (value.significand != 0 && exact::binary_exponent(value) >= 120) {
     const int digits = std::clamp(width - 8, 2, 18);
-    return right_aligned(expected_exponent_layout(console::Extended::from(value), digits),
+    return right_aligned(expected_exponent_layout(value, digits),
                          static_cast<std::size_t>(std::max(width, digits + 8)));
   }
-  return right_aligned(expected_fixed_text(console::Extended::from(value), decimals),
-                       static_cast<std::size_t>(width));
+  return right_aligned(expected_fixed_text(value, decimals), static_cast<std::size_t>(width));
 }
 
 }  // namespace exact

@@ -4,11 +4,10 @@
 // must give, recomputed with whole-number arithmetic on the value's
 // significand and exponent, ties to even: the oracle of real_store.h.
 //
-// Example: expected_comp(2.5L) == {2, false}; expected_double(1e309L).overflow
+// Example: expected_comp(Extended::from_double(2.5)) == {2, false}
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -41,9 +40,13 @@ struct DoubleResult {
 
 // A double: 53 significant bits, its lowest bit never below 2^-1074, and
 // nothing at or above 2^1024. Infinities and NaNs pass as they are.
-inline DoubleResult expected_double(long double value) {
-  if (!std::isfinite(value)) return {static_cast<double>(value), false};
-  const console::Extended extended = console::Extended::from(value);
+inline DoubleResult expected_double(const console::Extended& extended) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  switch (extended.classify()) {
+    case console::RealClass::infinity: return {extended.negative ? -infinity : infinity, false};
+    case console::RealClass::not_a_number: return {std::numeric_limits<double>::quiet_NaN(), false};
+    default: break;
+  }
   const double sign = extended.negative ? -1.0 : 1.0;
   if (extended.significand == 0) return {sign * 0.0, false};
   const int power = lowest_bit_power(extended);
@@ -62,9 +65,8 @@ struct CompResult {
 };
 
 // A 64-bit integer: the value rounded to a whole number, ties to even.
-inline CompResult expected_comp(long double value) {
-  if (!std::isfinite(value)) return {0, true};
-  const console::Extended extended = console::Extended::from(value);
+inline CompResult expected_comp(const console::Extended& extended) {
+  if (!extended.is_finite()) return {0, true};
   if (extended.significand == 0) return {0, false};
   const int power = lowest_bit_power(extended);
   if (static_cast<int>(std::bit_width(extended.significand)) - 1 + power >= 64) return {0, true};

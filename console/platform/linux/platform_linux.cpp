@@ -23,7 +23,6 @@
 #include "read_ahead.h"
 #include "terminal_utf8.h"
 #include "utf8_locale.h"
-#include "x87_control.h"
 
 namespace platform {
 namespace {
@@ -113,7 +112,6 @@ IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
 }  // namespace
 
 void start_up() noexcept {
-  load_x87_control_word();
   // A reader that goes away, or a write past the file-size limit, must give an
   // ordinary write error (EPIPE, EFBIG), not a silent death by signal.
   signal(SIGPIPE, SIG_IGN);

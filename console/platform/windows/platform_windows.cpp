@@ -13,7 +13,6 @@
 #include "error_codes.h"
 #include "platform.h"
 #include "read_ahead.h"
-#include "x87_control.h"
 
 namespace platform {
 namespace {
@@ -53,7 +52,6 @@ constexpr std::size_t longest_path = 32768;
 }  // namespace
 
 void start_up() noexcept {
-  load_x87_control_word();
   // Windows has no broken-pipe signal: such a write already fails with an
   // ordinary error number.
 }

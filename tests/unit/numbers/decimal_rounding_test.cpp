@@ -14,6 +14,10 @@
 #include "exact_decimal.h"
 #include "extended.h"
 #include "random_extended.h"
+#include "x87_oracle.h"
+
+// Its inputs are long double values of the x87 format.
+#if X87_ORACLE
 
 namespace console {
 
@@ -55,7 +59,7 @@ struct Printed {
 
 Printed printed_digits(const Extended& value, int kept) {
   char printed[64];
-  std::snprintf(printed, sizeof printed, "%.*Le", kept - 1, value.to_long_double());
+  std::snprintf(printed, sizeof printed, "%.*Le", kept - 1, x87::to_long_double(value));
   std::string digits;
   const char* cursor = printed;
   for (; *cursor != 'e'; ++cursor) {
@@ -71,7 +75,7 @@ struct KeptDigitsCase {
 
 void check_kept_digits(const KeptDigitsCase& row) {
   SCOPED_TRACE(testing::Message() << "value " << static_cast<double>(row.value));
-  EXPECT_EQ(console::round_to_kept_digits(Extended::from(row.value)), row.expected);
+  EXPECT_EQ(console::round_to_kept_digits(x87::to_extended(row.value)), row.expected);
 }
 
 TEST(DecimalRoundingTest, KeepsEighteenDigitsOrNineteenJustAboveAPowerOfTen) {
@@ -98,7 +102,7 @@ TEST(DecimalRoundingTest, KeepsEighteenDigitsOrNineteenJustAboveAPowerOfTen) {
 
 TEST(DecimalRoundingTest, FixedFormRoundsAtTheSeventeenthDecimalBelowTen) {
   const auto fixed = [](long double value) {
-    return console::round_for_fixed_form(Extended::from(value));
+    return console::round_for_fixed_form(x87::to_extended(value));
   };
   EXPECT_EQ(fixed(2.675), (RoundedDecimal{267499999999999982, -17}));
   EXPECT_EQ(fixed(2.675L), (RoundedDecimal{267500000000000000, -17}));
@@ -147,15 +151,15 @@ TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
 }
 
 TEST(DecimalRoundingTest, BinaryExponentCoversNormalsAndDenormals) {
-  EXPECT_EQ(console::binary_exponent(Extended::from(1.0L)), 0);
-  EXPECT_EQ(console::binary_exponent(Extended::from(10.0L)), 3);
-  EXPECT_EQ(console::binary_exponent(Extended::from(0.1L)), -4);
-  EXPECT_EQ(console::binary_exponent(Extended::from(std::numeric_limits<long double>::max())),
+  EXPECT_EQ(console::binary_exponent(x87::to_extended(1.0L)), 0);
+  EXPECT_EQ(console::binary_exponent(x87::to_extended(10.0L)), 3);
+  EXPECT_EQ(console::binary_exponent(x87::to_extended(0.1L)), -4);
+  EXPECT_EQ(console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::max())),
             16383);
-  EXPECT_EQ(console::binary_exponent(Extended::from(std::numeric_limits<long double>::min())),
+  EXPECT_EQ(console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::min())),
             -16382);
   EXPECT_EQ(
-      console::binary_exponent(Extended::from(std::numeric_limits<long double>::denorm_min())),
+      console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::denorm_min())),
       -16445);
 }
 
@@ -214,7 +218,7 @@ TEST(DecimalRoundingTest, ExtremesOfTheFormatMatchExactRounding) {
     const long double nearest = std::strtold(("1e" + std::to_string(power)).c_str(), nullptr);
     for (const long double value :
          {std::nextafter(nearest, 0.0L), nearest, std::nextafter(nearest, 1.0L)}) {
-      values.push_back(Extended::from(value));
+      values.push_back(x87::to_extended(value));
     }
   }
   for (const Extended& value : values) {
@@ -249,3 +253,5 @@ TEST(DecimalRoundingTest, FixedFormMatchesExactRoundingOfRandomValues) {
 }
 
 }  // namespace
+
+#endif  // X87_ORACLE

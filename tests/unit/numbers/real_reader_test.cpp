@@ -18,6 +18,10 @@
 #include "extended.h"
 #include "real_model.h"
 #include "uint128.h"
+#include "x87_oracle.h"
+
+// Its inputs are long double values of the x87 format.
+#if X87_ORACLE
 
 namespace {
 
@@ -33,7 +37,7 @@ long double from_parts(bool negative, std::uint16_t biased_exponent, std::uint64
   parts.negative = negative;
   parts.biased_exponent = biased_exponent;
   parts.significand = significand;
-  return parts.to_long_double();
+  return x87::to_long_double(parts);
 }
 
 const long double infinity = std::numeric_limits<long double>::infinity();
@@ -43,7 +47,7 @@ const long double smallest_denormal = std::numeric_limits<long double>::denorm_m
 const long double largest_denormal = from_parts(false, 0, top_bit - 1);
 
 std::string describe(long double value) {
-  const Extended parts = Extended::from(value);
+  const Extended parts = x87::to_extended(value);
   char text[96];
   std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx (%.21Lg)", parts.negative ? "-" : "+",
                 static_cast<unsigned>(parts.biased_exponent),
@@ -61,12 +65,12 @@ struct Row {
 void expect_rows(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     const console::RealReading reading = console::read_real(row.token);
-    const Extended got = Extended::from(reading.value);
-    const Extended want = Extended::from(row.value);
+    const Extended got = reading.value;
+    const Extended want = x87::to_extended(row.value);
     EXPECT_TRUE(got.negative == want.negative && got.biased_exponent == want.biased_exponent &&
                 got.significand == want.significand)
-        << "token \"" << row.token << "\": got " << describe(reading.value) << ", want "
-        << describe(row.value);
+        << "token \"" << row.token << "\": got " << describe(x87::to_long_double(reading.value))
+        << ", want " << describe(row.value);
     EXPECT_EQ(reading.status, row.status) << "token \"" << row.token << "\"";
   }
 }
@@ -276,8 +280,9 @@ class Oracle {
       : case_(c), exact_{exact::BigUint::from_decimal(c.digits), 0, static_cast<int>(c.adjusted)} {}
 
   void check(const console::RealReading& reading) const {
-    const Extended got = Extended::from(reading.value);
-    const std::string where = "token \"" + case_.token + "\" read " + describe(reading.value);
+    const Extended got = reading.value;
+    const std::string where =
+        "token \"" + case_.token + "\" read " + describe(x87::to_long_double(reading.value));
     EXPECT_EQ(got.negative, case_.negative) << where;
 
     if (exact_.mantissa.is_zero() || case_.adjusted <= -5120) {
@@ -287,12 +292,14 @@ class Oracle {
     }
     if (case_.adjusted >= 5120) {
       EXPECT_EQ(reading.status, RealStatus::ok) << where;
-      EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
+      EXPECT_TRUE(reading.value.classify() == console::RealClass::infinity)
+          << where << ", want infinity";
       return;
     }
     if (exact::overflows(exact_)) {
       EXPECT_EQ(reading.status, RealStatus::overflow) << where;
-      EXPECT_TRUE(std::isinf(reading.value)) << where << ", want infinity";
+      EXPECT_TRUE(reading.value.classify() == console::RealClass::infinity)
+          << where << ", want infinity";
       return;
     }
     EXPECT_EQ(reading.status, RealStatus::ok) << where;
@@ -327,12 +334,12 @@ void cross_check_with_strtold(const DecimalCase& c, const console::RealReading& 
     EXPECT_TRUE(std::isinf(theirs)) << c.token;
     return;
   }
-  const Extended mine = Extended::from(reading.value);
-  const Extended other = Extended::from(theirs);
+  const Extended mine = reading.value;
+  const Extended other = x87::to_extended(theirs);
   EXPECT_TRUE(mine.negative == other.negative && mine.biased_exponent == other.biased_exponent &&
               mine.significand == other.significand)
-      << "token \"" << c.token << "\": read " << describe(reading.value) << ", strtold "
-      << describe(theirs);
+      << "token \"" << c.token << "\": read " << describe(x87::to_long_double(reading.value))
+      << ", strtold " << describe(theirs);
 }
 
 void expect_correctly_rounded(const DecimalCase& c) {
@@ -601,3 +608,5 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
 }
 
 }  // namespace
+
+#endif  // X87_ORACLE

@@ -9,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "store_model.h"
@@ -19,14 +18,28 @@ namespace {
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t all_ones = ~std::uint64_t{0};  // 2^64 - 1
 
-long double power_of_two(int exponent) { return std::ldexp(1.0L, exponent); }
+using console::Extended;
 
-// m * 2^e, exact for m below 2^64.
-long double scaled(std::uint64_t m, int e) { return std::ldexp(static_cast<long double>(m), e); }
+// m * 2^e (m > 0), a normal extended value.
+Extended scaled(std::uint64_t m, int e) {
+  const int shift = std::countl_zero(m);
+  return {false, static_cast<std::uint16_t>(e - shift + 63 + Extended::exponent_bias), m << shift};
+}
+
+Extended power_of_two(int exponent) { return scaled(1, exponent); }
+
+Extended minus(Extended value) {
+  value.negative = !value.negative;
+  return value;
+}
+
+const Extended largest_extended{false, 0x7FFE, all_ones};
+const Extended smallest_denormal{false, 0, 1};
+const Extended quiet_nan{false, 0x7FFF, 0xC000000000000000U};
 
 struct Case {
   std::string name;
-  long double value;
+  Extended value;
   bool at_limit;  // overflow or invalid expected
 };
 
@@ -62,31 +75,31 @@ TEST(RealStore, DoubleOverflowsFromHalfAnUlpAboveTheLargestDouble) {
       {"halfway", scaled(halfway, 970), true},
       {"one extended ulp above halfway", scaled((halfway << 10) + 1, 960), true},
       {"2^1024", power_of_two(1024), true},
-      {"largest extended", std::numeric_limits<long double>::max(), true},
-      {"-largest double", -scaled(largest_double_significand, 971), false},
-      {"-one extended ulp below halfway", -scaled((halfway << 10) - 1, 960), false},
-      {"-halfway", -scaled(halfway, 970), true},
-      {"infinity", std::numeric_limits<long double>::infinity(), false},
-      {"-infinity", -std::numeric_limits<long double>::infinity(), false},
-      {"NaN", std::numeric_limits<long double>::quiet_NaN(), false},
+      {"largest extended", largest_extended, true},
+      {"-largest double", minus(scaled(largest_double_significand, 971)), false},
+      {"-one extended ulp below halfway", minus(scaled((halfway << 10) - 1, 960)), false},
+      {"-halfway", minus(scaled(halfway, 970)), true},
+      {"infinity", Extended::infinity(false), false},
+      {"-infinity", Extended::infinity(true), false},
+      {"NaN", quiet_nan, false},
   };
   for (const Case& c : cases) check_double(c);
 }
 
 TEST(RealStore, DoubleRoundsTiesToEvenDenormalsIncluded) {
   const Case cases[] = {
-      {"1 + 2^-53, a tie", 1.0L + power_of_two(-53), false},
-      {"1 + 3 * 2^-53, a tie", 1.0L + 3.0L * power_of_two(-53), false},
-      {"just above the tie", 1.0L + power_of_two(-53) + power_of_two(-63), false},
-      {"-1 - 2^-53", -1.0L - power_of_two(-53), false},
+      {"1 + 2^-53, a tie", scaled((std::uint64_t{1} << 53) + 1, -53), false},
+      {"1 + 3 * 2^-53, a tie", scaled((std::uint64_t{1} << 53) + 3, -53), false},
+      {"just above the tie", scaled(top_bit + (std::uint64_t{1} << 10) + 1, -63), false},
+      {"-1 - 2^-53", minus(scaled((std::uint64_t{1} << 53) + 1, -53)), false},
       {"half the smallest denormal", power_of_two(-1075), false},
-      {"1.5 times the smallest denormal", 3.0L * power_of_two(-1076), false},
-      {"just above half the smallest denormal", power_of_two(-1075) + power_of_two(-1100), false},
+      {"1.5 times the smallest denormal", scaled(3, -1076), false},
+      {"just above half the smallest denormal", scaled((std::uint64_t{1} << 25) + 1, -1100), false},
       {"halfway below the smallest normal", scaled((std::uint64_t{1} << 53) - 1, -1075), false},
-      {"smallest extended denormal", std::numeric_limits<long double>::denorm_min(), false},
-      {"-smallest extended denormal", -std::numeric_limits<long double>::denorm_min(), false},
-      {"zero", 0.0L, false},
-      {"-zero", -0.0L, false},
+      {"smallest extended denormal", smallest_denormal, false},
+      {"-smallest extended denormal", minus(smallest_denormal), false},
+      {"zero", Extended::zero(false), false},
+      {"-zero", Extended::zero(true), false},
   };
   for (const Case& c : cases) check_double(c);
 }
@@ -97,30 +110,30 @@ TEST(RealStore, CompIsValidFromMinusTwoTo63UpToBelowTwoTo63AfterRounding) {
       {"2^63 - 1.5, a tie to the even 2^63 - 2", scaled(all_ones - 2, -1), false},
       {"2^63 - 0.5, a tie to the even 2^63", scaled(all_ones, -1), true},
       {"2^63", power_of_two(63), true},
-      {"-2^63", -power_of_two(63), false},
-      {"-(2^63 - 0.5), a tie to the even -2^63", -scaled(all_ones, -1), false},
-      {"-2^63 - 1", -scaled(top_bit + 1, 0), true},
+      {"-2^63", minus(power_of_two(63)), false},
+      {"-(2^63 - 0.5), a tie to the even -2^63", minus(scaled(all_ones, -1)), false},
+      {"-2^63 - 1", minus(scaled(top_bit + 1, 0)), true},
       {"2^100", power_of_two(100), true},
-      {"largest extended", std::numeric_limits<long double>::max(), true},
-      {"-largest extended", -std::numeric_limits<long double>::max(), true},
-      {"infinity", std::numeric_limits<long double>::infinity(), true},
-      {"NaN", std::numeric_limits<long double>::quiet_NaN(), true},
+      {"largest extended", largest_extended, true},
+      {"-largest extended", minus(largest_extended), true},
+      {"infinity", Extended::infinity(false), true},
+      {"NaN", quiet_nan, true},
   };
   for (const Case& c : cases) check_comp(c);
 }
 
 TEST(RealStore, CompRoundsTiesToEven) {
   const Case cases[] = {
-      {"0.5", 0.5L, false},
-      {"1.5", 1.5L, false},
-      {"2.5", 2.5L, false},
-      {"-0.5", -0.5L, false},
-      {"-2.5", -2.5L, false},
-      {"-3.5", -3.5L, false},
-      {"2.5 + 2^-62", 2.5L + power_of_two(-62), false},
-      {"0.49999", 0.49999L, false},
-      {"-zero", -0.0L, false},
-      {"smallest extended denormal", std::numeric_limits<long double>::denorm_min(), false},
+      {"0.5", scaled(1, -1), false},
+      {"1.5", scaled(3, -1), false},
+      {"2.5", scaled(5, -1), false},
+      {"-0.5", minus(scaled(1, -1)), false},
+      {"-2.5", minus(scaled(5, -1)), false},
+      {"-3.5", minus(scaled(7, -1)), false},
+      {"2.5 + 2^-62", scaled((std::uint64_t{5} << 61) + 1, -62), false},
+      {"0.49999", Extended::from_double(0.49999), false},
+      {"-zero", Extended::zero(true), false},
+      {"smallest extended denormal", smallest_denormal, false},
   };
   for (const Case& c : cases) check_comp(c);
 }

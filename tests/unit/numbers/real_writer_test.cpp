@@ -12,6 +12,10 @@
 #include "extended.h"
 #include "random_extended.h"
 #include "real_forms.h"
+#include "x87_oracle.h"
+
+// Its inputs are long double values of the x87 format.
+#if X87_ORACLE
 
 namespace {
 
@@ -29,7 +33,7 @@ std::string blanks(int count) { return std::string(count, ' '); }
 // --- Checkers ----------------------------------------------------------------
 
 void expect_default(long double value, const std::string& expected) {
-  EXPECT_EQ(console::default_real_form(value).view(), expected)
+  EXPECT_EQ(console::default_real_form(x87::to_extended(value)).view(), expected)
       << "value " << static_cast<double>(value);
 }
 
@@ -41,7 +45,8 @@ struct FixedCase {
 };
 
 void expect_fixed(const FixedCase& row) {
-  EXPECT_EQ(console::fixed_real_form(row.value, row.width, row.decimals).view(), row.expected)
+  EXPECT_EQ(console::fixed_real_form(x87::to_extended(row.value), row.width, row.decimals).view(),
+            row.expected)
       << "value " << static_cast<double>(row.value) << ", width " << row.width << ", decimals "
       << row.decimals;
 }
@@ -53,7 +58,7 @@ struct LayoutCase {
 };
 
 void expect_layout(const LayoutCase& row) {
-  EXPECT_EQ(console::exponent_layout(row.value, row.digits).view(), row.expected)
+  EXPECT_EQ(console::exponent_layout(x87::to_extended(row.value), row.digits).view(), row.expected)
       << "value " << static_cast<double>(row.value) << ", digits " << row.digits;
 }
 
@@ -126,11 +131,11 @@ TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
   Extended pseudo_infinity;
   pseudo_infinity.biased_exponent = Extended::max_biased_exponent;
   pseudo_infinity.significand = 0;
-  expect_default(pseudo_infinity.to_long_double(), blanks(20) + "Nan");
+  expect_default(x87::to_long_double(pseudo_infinity), blanks(20) + "Nan");
   Extended unnormal;
   unnormal.biased_exponent = Extended::exponent_bias;
   unnormal.significand = 1;
-  expect_default(unnormal.to_long_double(), blanks(20) + "Nan");
+  expect_default(x87::to_long_double(unnormal), blanks(20) + "Nan");
 }
 
 TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes) {
@@ -255,7 +260,7 @@ TEST(RealWriterTest, DefaultFormReadsBackCloseToTheExactValue) {
     const Extended value = i % 2 == 0
                                ? exact::random_extended(random, 0, 0x7FFE, true)
                                : exact::random_extended(random, 16383 - 100, 16383 + 100, true);
-    const std::string text(console::default_real_form(value.to_long_double()).view());
+    const std::string text(console::default_real_form(value).view());
     SCOPED_TRACE(text);
     ASSERT_EQ(text.size(), 23U);
     ASSERT_EQ(text[0], value.negative ? '-' : ' ');
@@ -286,8 +291,7 @@ TEST(RealWriterTest, ExponentLayoutMatchesTheOracleForRandomValuesAndDigitCounts
                                ? exact::random_extended(random, 0, 0x7FFE, true)
                                : exact::random_extended(random, 16383 - 70, 16383 + 70, true);
     const int k = i % 4 == 0 ? 15 : digit_count(random);
-    ASSERT_EQ(console::exponent_layout(value.to_long_double(), k).view(),
-              expected_exponent_layout(value, k))
+    ASSERT_EQ(console::exponent_layout(value, k).view(), expected_exponent_layout(value, k))
         << "biased exponent " << value.biased_exponent << ", significand " << value.significand;
   }
 }
@@ -305,7 +309,7 @@ TEST(RealWriterTest, FixedFormMatchesTheOracleForRandomValues) {
     const int w = i % 2 == 0 ? 2 : width(random);
     std::string expected = expected_fixed_text(value, d);
     if (static_cast<int>(expected.size()) < w) expected.insert(0, w - expected.size(), ' ');
-    ASSERT_EQ(console::fixed_real_form(value.to_long_double(), w, d).view(), expected)
+    ASSERT_EQ(console::fixed_real_form(value, w, d).view(), expected)
         << "biased exponent " << value.biased_exponent << ", significand " << value.significand;
   }
 }
@@ -319,8 +323,10 @@ TEST(RealWriterTest, FixedFormAtAndAboveTwoToThe120MatchesTheOracleLayout) {
     const int k = std::clamp(w - 8, 2, 18);
     std::string expected = expected_exponent_layout(value, k);
     if (static_cast<int>(expected.size()) < w) expected.insert(0, w - expected.size(), ' ');
-    ASSERT_EQ(console::fixed_real_form(value.to_long_double(), w, 2).view(), expected);
+    ASSERT_EQ(console::fixed_real_form(value, w, 2).view(), expected);
   }
 }
 
 }  // namespace
+
+#endif  // X87_ORACLE
