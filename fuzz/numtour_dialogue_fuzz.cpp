@@ -23,6 +23,7 @@
 #include "real_forms.h"
 #include "real_model.h"
 #include "store_model.h"
+#include "x87_oracle.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ long double nearest(const std::string& digits, std::int64_t exponent, std::strin
   const long double value = std::strtold(text.c_str(), nullptr);
   const exact::Scaled magnitude{exact::BigUint::from_decimal(digits), 0,
                                 static_cast<int>(exponent)};
-  const console::Extended parts = console::Extended::from(value);
+  const console::Extended parts = x87::to_extended(value);
   fuzz::expect(exact::is_nearest(magnitude, {parts.biased_exponent, parts.significand}),
                "ORACLE SELF-CHECK: strtold's value is not the nearest", token);
   return value;
@@ -99,7 +100,7 @@ fuzz::ExpectedRun predict(std::string_view input) {
   out += fuzz::converted_line(prompt_x);
   const RealRead x_read = read_real(in);
   if (x_read.overflow) return fail(fuzz::overflow);
-  const exact::DoubleResult x = exact::expected_double(x_read.value);
+  const exact::DoubleResult x = exact::expected_double(x87::to_extended(x_read.value));
   if (x.overflow) return fail(fuzz::overflow);
   in.discard_line();
   if (x_read.invalid) return fail(fuzz::invalid_input);
@@ -113,12 +114,14 @@ fuzz::ExpectedRun predict(std::string_view input) {
   out += fuzz::converted_line(prompt_z);
   const RealRead z_read = read_real(in);
   if (z_read.overflow) return fail(fuzz::overflow);
-  const exact::CompResult z = exact::expected_comp(z_read.value);
+  const exact::CompResult z = exact::expected_comp(x87::to_extended(z_read.value));
   if (z.invalid) return fail(fuzz::invalid_op);
   in.discard_line();
   if (z_read.invalid) return fail(fuzz::invalid_input);
 
-  const long double reals[3] = {x.value, y.value, static_cast<long double>(z.value)};
+  const console::Extended reals[3] = {console::Extended::from_double(x.value),
+                                      x87::to_extended(y.value),
+                                      console::Extended::from_int64(z.value)};
   out += fuzz::converted_line(title_output);
   out += fuzz::converted_line(title_integers);
   out += "a=" + std::to_string(a) + "    b=" + std::to_string(integers[1]) +

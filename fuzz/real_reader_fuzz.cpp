@@ -17,6 +17,7 @@
 #include "oracle_check.h"
 #include "real_model.h"
 #include "real_reader.h"
+#include "x87_oracle.h"
 
 namespace {
 
@@ -36,16 +37,23 @@ void expect_nearest(const exact::Scaled& magnitude, const console::Extended& par
   fuzz::expect(exact::is_nearest(magnitude, bits_of(parts)), what, token);
 }
 
-// The oracle must accept what glibc's correctly rounded strtold gives.
+// The oracle must accept what glibc's correctly rounded strtold gives, where
+// its long double is the extended format.
 void cross_check_oracle(const exact::Scaled& magnitude, const exact::RealModel& model,
                         std::string_view token) {
+#if X87_ORACLE
   if (model.digits.empty()) return;  // strtold reads no number in ".", "e5"
   const std::string text(token);
   errno = 0;
   const long double value = std::strtold(text.c_str(), nullptr);
   if (!std::isfinite(value)) return;
-  fuzz::expect(exact::is_nearest(magnitude, bits_of(console::Extended::from(std::fabs(value)))),
+  fuzz::expect(exact::is_nearest(magnitude, bits_of(x87::to_extended(std::fabs(value)))),
                "ORACLE SELF-CHECK: the model refuses strtold's value", token);
+#else
+  (void)magnitude;
+  (void)model;
+  (void)token;
+#endif
 }
 
 }  // namespace
@@ -54,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0 || size > longest_token) return 0;  // the console never reads an empty token
   const std::string_view token(reinterpret_cast<const char*>(data), size);
   const console::RealReading reading = console::read_real(token);
-  const console::Extended parts = console::Extended::from(reading.value);
+  const console::Extended& parts = reading.value;
   const exact::RealModel model = exact::model_real(token);
 
   if (!model.valid) {
@@ -73,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (model.adjusted_exponent >= exact::infinity_exponent) {
     fuzz::expect(reading.status == console::RealStatus::ok, "infinity reported as overflow", token);
-    fuzz::expect(std::isinf(reading.value) && parts.negative == model.negative,
-                 "signed infinity expected", token);
+    fuzz::expect(
+        parts.classify() == console::RealClass::infinity && parts.negative == model.negative,
+        "signed infinity expected", token);
     return 0;
   }
 

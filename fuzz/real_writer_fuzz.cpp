@@ -103,8 +103,8 @@ void check_exponent_layout(std::string_view text, int digits, const console::Ext
       what + " does not read back within half a unit", input_text);
 }
 
-void check_default_form(long double value, const console::Extended& parts) {
-  const std::string text(console::default_real_form(value).view());
+void check_default_form(const console::Extended& parts) {
+  const std::string text(console::default_real_form(parts).view());
   const std::string what = "default real form \"" + text + "\"";
   fuzz::expect(text.size() == default_length, what + " length", input_text);
   fuzz::expect(printable(text), what + " printable", input_text);
@@ -127,8 +127,8 @@ void check_default_form(long double value, const console::Extended& parts) {
   check_exponent_layout(text, default_digits, parts);
 }
 
-void check_fixed_form(long double value, const console::Extended& parts) {
-  const std::string text(console::fixed_real_form(value, 2, 2).view());
+void check_fixed_form(const console::Extended& parts) {
+  const std::string text(console::fixed_real_form(parts, 2, 2).view());
   const std::string what = "fixed real form \"" + text + "\"";
   fuzz::expect(!text.empty() && printable(text), what + " printable", input_text);
   const bool normal_encoding = (parts.significand & integer_bit) != 0;
@@ -172,8 +172,8 @@ void check_fixed_form(long double value, const console::Extended& parts) {
                what + " is not within 0.005 of the value", input_text);
 }
 
-void check_layout_digits(long double value, const console::Extended& parts, int digits) {
-  const std::string text(console::exponent_layout(value, digits).view());
+void check_layout_digits(const console::Extended& parts, int digits) {
+  const std::string text(console::exponent_layout(parts, digits).view());
   const std::size_t length = static_cast<std::size_t>(digits) + 8;
   fuzz::expect(text.size() == length,
                "exponent layout \"" + text + "\" length for " + std::to_string(digits) + " digits",
@@ -186,16 +186,19 @@ void check_layout_digits(long double value, const console::Extended& parts, int 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  unsigned char bytes[sizeof(long double)] = {};
+  // The significand's 8 bytes, lowest first, then the sign with the biased exponent.
+  unsigned char bytes[10] = {};
   std::memcpy(bytes, data, std::min<std::size_t>(size, 10));
-  long double value = 0;
-  std::memcpy(&value, bytes, sizeof value);
-  const console::Extended parts = console::Extended::from(value);
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, bytes, sizeof significand);
+  const auto top = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+  const console::Extended parts{(top & 0x8000U) != 0, static_cast<std::uint16_t>(top & 0x7FFFU),
+                                significand};
   input_text.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 11));
 
-  check_default_form(value, parts);
-  check_fixed_form(value, parts);
+  check_default_form(parts);
+  check_fixed_form(parts);
   const int digits = size > 10 ? 2 + data[10] % 17 : default_digits;  // 2..18
-  check_layout_digits(value, parts, digits);
+  check_layout_digits(parts, digits);
   return 0;
 }

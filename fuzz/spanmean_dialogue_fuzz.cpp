@@ -53,7 +53,10 @@ double span_mean(const std::vector<std::int32_t>& elements) {
 
 std::string mean_line(const std::vector<std::int32_t>& elements) {
   return fuzz::converted(mean_label) +
-         std::string(console::fixed_real_form(span_mean(elements), 2, 2).view()) + "\r\n";
+         std::string(
+             console::fixed_real_form(console::Extended::from_double(span_mean(elements)), 2, 2)
+                 .view()) +
+         "\r\n";
 }
 
 struct Prediction {

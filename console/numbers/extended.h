@@ -16,8 +16,9 @@
 // taken as NaNs.
 //
 // The operations are those of the programs, each rounded to nearest, ties to
-// even, at a 64-bit significand (extended_rounding.h), with the results of the
-// x87 floating-point unit under its control word 0x037F:
+// even, at a 64-bit significand (extended_rounding.h), giving the bits and the
+// faults the x87 floating-point unit gives with a 64-bit significand, round to
+// nearest and every exception masked:
 //   Extended::from_int64(-3)       -3, exactly
 //   Extended::from_double(0.1)     the double's value, exactly
 //   divide(10, 4)                  2.5 (a span's sum by its length)

@@ -2,7 +2,7 @@
 
 // Stores of an 80-bit real into narrower destinations, rounded to nearest,
 // ties to even, with the results and the faults of the x87 floating-point
-// unit's stores under its control word 0x037F.
+// unit's stores in that rounding mode.
 //
 // Example: store_comp(Extended::from_double(2.5)) == {2, false}
 //          store_double(read_real("1e309").value).overflow == true

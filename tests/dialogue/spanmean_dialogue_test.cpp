@@ -281,7 +281,8 @@ void expect_mean_of_echo(const GeneratorRun& parsed) {
   const auto length = static_cast<std::int64_t>(high - low + 1);
   const double mean =
       static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(length));
-  EXPECT_EQ(parsed.printed_mean, console::fixed_real_form(mean, 2, 2).view());
+  EXPECT_EQ(parsed.printed_mean,
+            console::fixed_real_form(console::Extended::from_double(mean), 2, 2).view());
 
   // Independently of any floating point: the printed hundredths lie within half
   // a hundredth of the exact quotient sum / length.

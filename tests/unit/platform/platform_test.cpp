@@ -5,40 +5,71 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
+
+#include "extended.h"
+#include "real_store.h"
+#include "x87_oracle.h"
 
 namespace {
 
-unsigned short x87_control_word() {
-  unsigned short word = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(word));
-  return word;
+#if X87_ORACLE
+
+// A 53-bit significand, rounding toward zero: a word under which x87
+// arithmetic would give other bits than under the word 0x037F.
+constexpr unsigned short double_precision_toward_zero_word = 0x0E7F;
+
+struct RealResults {
+  console::Extended third;         // 1 / 3, rounded in its last bit
+  console::Extended mean;          // a span's sum by its length
+  console::DoubleStore to_double;  // a tie at the double's last bit, 1 + 3 * 2^-53
+  console::CompStore to_integer;   // a tie at the units, 3.5
+
+  friend bool operator==(const RealResults& left, const RealResults& right) {
+    return left.third == right.third && left.mean == right.mean &&
+           std::bit_cast<std::uint64_t>(left.to_double.value) ==
+               std::bit_cast<std::uint64_t>(right.to_double.value) &&
+           left.to_double.overflow == right.to_double.overflow &&
+           left.to_integer.value == right.to_integer.value &&
+           left.to_integer.invalid == right.to_integer.invalid;
+  }
+};
+
+RealResults real_results() {
+  const console::Extended tie_at_double{false, console::Extended::exponent_bias,
+                                        console::Extended::integer_bit | (std::uint64_t{3} << 10)};
+  const console::Extended three_and_a_half = console::Extended::from_double(3.5);
+  return {console::divide(1, 3), console::divide(3999999995, 3),
+          console::store_double(tie_at_double), console::store_comp(three_and_a_half)};
 }
 
-void load_x87_control_word(unsigned short word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
+// The programs' reals are computed with whole numbers: neither start-up nor
+// the word the unit runs under changes them. (64-bit Windows starts a program
+// with a 53-bit significand, 0x027F.)
+TEST(Platform, RealResultsDoNotDependOnTheFloatingPointControlWord) {
+  const unsigned short saved = x87::control_word();
+  x87::load_control_word(x87::program_control_word);
+  const RealResults under_program_word = real_results();
 
-// 64-bit Windows starts a program with this word: a 53-bit significand.
-constexpr unsigned short double_precision_word = 0x027F;
-// Every exception masked, a 64-bit significand, rounding to nearest.
-constexpr unsigned short extended_precision_word = 0x037F;
-
-TEST(Platform, StartUpLoadsTheExtendedPrecisionControlWord) {
-  load_x87_control_word(double_precision_word);
+  x87::load_control_word(double_precision_toward_zero_word);
   platform::start_up();
-  EXPECT_EQ(x87_control_word(), extended_precision_word);
+  EXPECT_EQ(x87::control_word(), double_precision_toward_zero_word);
+  const RealResults under_other_word = real_results();
+  x87::load_control_word(saved);
 
-  // The word is in force: 1 + 2^-63 needs all 64 significand bits (with 53 it
-  // rounds back to 1), and an overflow gives infinity instead of a trap.
-  volatile long double one = 1.0L;
-  volatile long double tiny = std::ldexp(1.0L, -63);
-  EXPECT_NE(one + tiny, one);
-  volatile long double huge = std::numeric_limits<long double>::max();
-  EXPECT_TRUE(std::isinf(huge * 2.0L));
+  EXPECT_TRUE(under_program_word == under_other_word);
+  // And they are the unit's own under the programs' word.
+  EXPECT_EQ(under_program_word.third, x87::divide(1, 3));
+  EXPECT_EQ(under_program_word.mean, x87::divide(3999999995, 3));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(under_program_word.to_double.value),
+            std::bit_cast<std::uint64_t>(1.0 + 0x1p-51));
+  EXPECT_EQ(under_program_word.to_integer.value, 4);
 }
+
+#endif  // X87_ORACLE
 
 TEST(Platform, ModuleFileNameIsTheProgramWithoutItsDirectory) {
   const std::string name = platform::module_file_name();

@@ -57,7 +57,8 @@ void check_row(const Row& row) {
     EXPECT_EQ(extremes.max_position, row.positions->max_position);
   }
   const double mean = span_mean(row.elements);
-  EXPECT_EQ(console::fixed_real_form(static_cast<long double>(mean), 2, 2).view(), row.printed);
+  EXPECT_EQ(console::fixed_real_form(console::Extended::from_double(mean), 2, 2).view(),
+            row.printed);
 }
 
 TEST(SpanMean, PrintedMeanOfTheSpanBetweenTheFirstExtremes) {
@@ -92,7 +93,7 @@ TEST(SpanMean, PrintedMeanOfTheSpanBetweenTheFirstExtremes) {
 }
 
 // The exact quotient sum / length against the double the rule gives: that double
-// must be the nearest one (ties to even). The long double division followed by
+// must be the nearest one (ties to even). The extended division followed by
 // the store to double is exactly that for span lengths below 2^12: a quotient
 // p/q that is not itself a midpoint between doubles lies at least 1/(q * 2^j)
 // from one (2^-j the midpoint spacing), more than half an extended ulp
