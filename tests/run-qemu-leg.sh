@@ -61,19 +61,12 @@ step "unit tests under qemu-aarch64"
 ctest --preset "$preset"
 
 step "dialogue tests against the aarch64 programs"
-# NATIVE_DIALOGUE_TESTS: a dialogue test program built by the caller (./run-tests
-# runs this leg beside the release build and names the program it made).
-native_dialogue_tests="${NATIVE_DIALOGUE_TESTS:-$root/build/release/tests/dialogue_tests}"
-if [ -z "${NATIVE_DIALOGUE_TESTS:-}" ]; then
-  [ -f build/release/CMakeCache.txt ] || cmake --preset release
-  cmake --build --preset release --target dialogue_tests
-fi
 log="$build/dialogue-test-output.txt"
 status=0
 PROGRAM_LAUNCHER=qemu-aarch64 \
   NUMTOUR_PROGRAM="${programs[0]}" \
   SPANMEAN_PROGRAM="${programs[1]}" \
-  "$native_dialogue_tests" >"$log" 2>&1 || status=$?
+  tests/run-native-dialogue-tests.sh >"$log" 2>&1 || status=$?
 cat "$log"
 # The tests that skip themselves under the launcher, each with its reason (the
 # lines GoogleTest prints between the test's start and its skip).
