@@ -78,6 +78,7 @@ Seen run(Program program, const std::string& path, bool small_reads, pid_t owner
   }
   const std::vector<std::string> command = dialogue::program_command(program);
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   const pid_t child = fork();

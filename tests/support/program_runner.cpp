@@ -41,7 +41,7 @@ std::vector<std::string> replaced_command(Program program) {
 }  // namespace
 
 std::string program_file(Program program) {
-  const std::string file =
+  std::string file =
       environment_text(program == Program::numtour ? "NUMTOUR_PROGRAM" : "SPANMEAN_PROGRAM");
   if (!file.empty()) return file;
   return program == Program::numtour ? NUMTOUR_PATH : SPANMEAN_PATH;
