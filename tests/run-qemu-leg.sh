@@ -39,15 +39,20 @@ programs=("$build/numtour/numtour" "$build/spanmean/spanmean")
 
 step "the programs' files"
 # aarch64 code, linked statically (no program interpreter, no shared library):
-# they start on any aarch64 Linux, whatever its C library.
+# they start on any aarch64 Linux, whatever its C library; their segments
+# aligned to 64 KiB, so that a kernel with 16 KiB or 64 KiB pages loads them too.
 for program in "${programs[@]}"; do
-  header="$(aarch64-linux-gnu-readelf -h -l -d "$program")"
+  header="$(aarch64-linux-gnu-readelf -h -l -d -W "$program")"
   grep -q 'Machine: *AArch64' <<<"$header" || fail "$(basename "$program") is not aarch64 code"
   ! grep -q 'Requesting program interpreter' <<<"$header" ||
     fail "$(basename "$program") needs a program interpreter (not statically linked)"
   ! grep -q '(NEEDED)' <<<"$header" || fail "$(basename "$program") needs a shared library"
+  while read -r alignment; do
+    [ $((alignment)) -ge 65536 ] ||
+      fail "$(basename "$program") has a segment aligned to $alignment, less than 64 KiB"
+  done < <(awk '$1 == "LOAD" { print $NF }' <<<"$header")
   if grep -q 'Type: *DYN' <<<"$header"; then linking=static-pie; else linking=static; fi
-  echo "$(basename "$program"): aarch64 code, $linking"
+  echo "$(basename "$program"): aarch64 code, $linking, loads with pages of up to 64 KiB"
 done
 # No SSE2 on this target: the byte classes of the input are their plain form,
 # which the io tests below check against the model of each byte.
