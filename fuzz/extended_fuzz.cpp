@@ -41,6 +41,7 @@ constexpr std::uint64_t span_length_mask = (std::uint64_t{1} << 29) - 1;
 constexpr int span_sum_bits = 61;  // a sign and 60 bits
 
 using console::Extended;
+using x87::describe;
 
 struct Operands {
   std::uint8_t bytes[operand_bytes] = {};
@@ -54,14 +55,6 @@ struct Operands {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
   }
 };
-
-std::string describe(const Extended& value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%c exp=%04x sig=%016llx", value.negative ? '-' : '+',
-                static_cast<unsigned>(value.biased_exponent),
-                static_cast<unsigned long long>(value.significand));
-  return text;
-}
 
 std::string_view input;  // for the reports
 

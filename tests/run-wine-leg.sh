@@ -73,15 +73,20 @@ done
 
 if [ "$preset" = windows32 ]; then
   step "instructions"
-  # SSE2 for the byte classes of the input; the reals on the x87 unit, with no
-  # scalar SSE arithmetic beside it.
-  code="$("$mingw-objdump" -d --no-show-raw-insn "${programs[@]}")"
-  for instruction in pmovmskb fldt fstpt; do
-    grep -qw "$instruction" <<<"$code" || fail "no $instruction in the 32-bit programs"
-  done
-  ! grep -qwE 'addsd|subsd|mulsd|divsd|cvtsi2sd|addss|mulss|divss' <<<"$code" ||
-    fail "scalar SSE floating point in the 32-bit programs (the x87 unit expected)"
-  echo "SSE2 byte classes; floating point on the x87 unit"
+  # SSE2 for the byte classes of the input. The reals are computed with whole
+  # numbers (console/numbers/extended.h): the programs' own functions do no
+  # floating-point arithmetic, on the x87 unit or with SSE. A double only
+  # passes through the x87 stack where the calling convention returns it there
+  # (fldl, fstpl: exact). The C runtime's own number formatting is not theirs.
+  code="$("$mingw-objdump" -d -C --no-show-raw-insn "${programs[@]}")"
+  grep -qw pmovmskb <<<"$code" || fail "no pmovmskb in the 32-bit programs"
+  arithmetic='\t(f(i?add|i?sub|i?subr|i?mul|i?div|i?divr)p?|fild[lqs]*|fistt?p?[lqs]*|frndint|fsqrt|fscale|fprem1?|fldcw|fldt|fstpt|(add|sub|mul|div|sqrt|min|max)s[sd]|cvt[a-z0-9]*) '
+  own_arithmetic="$(awk -v arithmetic="$arithmetic" '
+    /^[0-9a-f]+ <.*>:$/ { function_line = $0; own = ($0 ~ /<(_?main|(console|spanmean|convertor|platform)::)/) }
+    own && $0 ~ arithmetic { print function_line; print }' <<<"$code")"
+  [ -z "$own_arithmetic" ] ||
+    fail "floating-point arithmetic in the programs' own code: $(head -n 6 <<<"$own_arithmetic")"
+  echo "SSE2 byte classes; no floating-point arithmetic in the programs' own code"
 fi
 
 step "version information"

@@ -1,6 +1,7 @@
 // The quotient of two 64-bit integers as an extended value: the mean of a
 // span, its sum by its length.
 
+#include <bit>
 #include <cstdint>
 
 #include "extended.h"
@@ -18,12 +19,13 @@ constexpr std::uint64_t indefinite_significand = Extended::integer_bit | (std::u
 
 }  // namespace
 
-// One 64-bit division gives the whole part of the quotient and its
-// remainder; the quotient's bits after the point then come one at a time by
-// long division (shift the remainder, subtract the divisor where it fits)
-// until 65 significant bits are known or the remainder is zero. That is at
-// most 65 steps once the first one is found, and the leading zeros of a
-// quotient below 1 before it, 64 at most.
+// One 64-bit division gives the whole part of the quotient and its remainder;
+// the quotient's bits after the point then come by long division, as many a
+// step as the divisor's leading zeros leave room for in the shifted remainder
+// (below the divisor, so below 2^(64 - room)), until 65 significant bits are
+// known or the remainder is zero. A span's length (below 2^29) leaves room for
+// 35 bits a step: at most three steps. A divisor of 2^63 or more leaves none
+// and goes one bit a step.
 Extended divide(std::int64_t dividend, std::uint64_t divisor) noexcept {
   const bool negative = dividend < 0;
   if (divisor == 0) {
@@ -37,15 +39,24 @@ Extended divide(std::int64_t dividend, std::uint64_t divisor) noexcept {
   Uint128 wide = magnitude / divisor;
   std::uint64_t remainder = magnitude % divisor;
   int exponent = 0;
+  const int room = std::countl_zero(divisor);
+  // `wide` has at most 64 bits before a step and gains at most 63.
   while (remainder != 0 && bit_width(wide) < quotient_bits) {
-    // 2 * remainder may need 65 bits; the 65th is `carry`. The difference
-    // with the divisor is below the divisor again, so it fits 64 bits.
-    const bool carry = (remainder >> 63) != 0;
-    remainder <<= 1;
-    const bool bit = carry || remainder >= divisor;
-    if (bit) remainder -= divisor;
-    wide = (wide << 1) | Uint128{bit ? 1U : 0U};
-    --exponent;
+    if (room == 0) {
+      // 2 * remainder may need 65 bits; the 65th is `carry`. The difference
+      // with the divisor is below the divisor again, so it fits 64 bits.
+      const bool carry = (remainder >> 63) != 0;
+      remainder <<= 1;
+      const bool bit = carry || remainder >= divisor;
+      if (bit) remainder -= divisor;
+      wide = (wide << 1) | Uint128{bit ? 1U : 0U};
+      --exponent;
+    } else {
+      remainder <<= room;
+      wide = (wide << room) | Uint128{remainder / divisor};
+      remainder %= divisor;
+      exponent -= room;
+    }
   }
   return round_pack_to_extended(negative, {wide, exponent, remainder != 0}).value;
 }

@@ -2,6 +2,7 @@
 
 #if X87_ORACLE
 
+#include <cstdio>
 #include <cstring>
 
 namespace x87 {
@@ -116,6 +117,14 @@ console::CompStore store_comp(const console::Extended& value) noexcept {
   });
   if ((flags & invalid_flag) != 0) return {0, true};
   return {result, false};
+}
+
+std::string describe(const console::Extended& value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%c exp=%04x sig=%016llx", value.negative ? '-' : '+',
+                static_cast<unsigned>(value.biased_exponent),
+                static_cast<unsigned long long>(value.significand));
+  return text;
 }
 
 }  // namespace x87

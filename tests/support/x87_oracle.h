@@ -24,6 +24,7 @@
 #if X87_ORACLE
 
 #include <cstdint>
+#include <string>
 
 #include "extended.h"
 #include "real_store.h"
@@ -47,6 +48,9 @@ console::Extended divide(std::int64_t dividend, std::uint64_t divisor) noexcept;
 // the value then 0.
 console::DoubleStore store_double(const console::Extended& value) noexcept;
 console::CompStore store_comp(const console::Extended& value) noexcept;
+
+// The 80 bits for a report of a disagreement: "+ exp=3fff sig=8000000000000000".
+std::string describe(const console::Extended& value);
 
 }  // namespace x87
 

@@ -16,9 +16,6 @@
 #include "random_extended.h"
 #include "x87_oracle.h"
 
-// Its inputs are long double values of the x87 format.
-#if X87_ORACLE
-
 namespace console {
 
 // Readable failure messages: digits and exponent instead of the bytes.
@@ -48,6 +45,10 @@ std::string canonical(std::string digits, int exponent) {
 std::string canonical(const RoundedDecimal& value) {
   return canonical(std::to_string(value.digits), value.exponent);
 }
+
+// The C library's printing and the tables' inputs take long double values
+// of the x87 format.
+#if X87_ORACLE
 
 // A value as the C library prints it with `kept` significant digits ("%.*Le"
 // rounds the exact value to nearest, ties to even): the text, and its digits
@@ -118,6 +119,8 @@ TEST(DecimalRoundingTest, FixedFormRoundsAtTheSeventeenthDecimalBelowTen) {
   EXPECT_EQ(fixed(std::numeric_limits<long double>::denorm_min()), (RoundedDecimal{0, -17}));
 }
 
+#endif  // X87_ORACLE
+
 TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
   struct Row {
     std::uint64_t digits;
@@ -150,6 +153,8 @@ TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
   EXPECT_EQ(console::decimal_digit_count(18446744073709551615ULL), 20);
 }
 
+#if X87_ORACLE
+
 TEST(DecimalRoundingTest, BinaryExponentCoversNormalsAndDenormals) {
   EXPECT_EQ(console::binary_exponent(x87::to_extended(1.0L)), 0);
   EXPECT_EQ(console::binary_exponent(x87::to_extended(10.0L)), 3);
@@ -162,6 +167,8 @@ TEST(DecimalRoundingTest, BinaryExponentCoversNormalsAndDenormals) {
       console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::denorm_min())),
       -16445);
 }
+
+#endif  // X87_ORACLE
 
 // Seeded random values over the whole exponent range and, more densely,
 // around 1, each compared with the exact string oracle.
@@ -178,6 +185,8 @@ TEST(DecimalRoundingTest, KeptDigitsMatchExactRoundingOfRandomValues) {
     ASSERT_EQ(console::binary_exponent(value), exact::binary_exponent(value));
   }
 }
+
+#if X87_ORACLE
 
 // The same rounding cross-checked with the C library's exact long double
 // printing ("%.*Le" rounds the exact value to nearest, ties to even).
@@ -233,6 +242,8 @@ TEST(DecimalRoundingTest, ExtremesOfTheFormatMatchExactRounding) {
   }
 }
 
+#endif  // X87_ORACLE
+
 TEST(DecimalRoundingTest, FixedFormMatchesExactRoundingOfRandomValues) {
   std::mt19937_64 random(99);
   for (int i = 0; i < 600; ++i) {
@@ -253,5 +264,3 @@ TEST(DecimalRoundingTest, FixedFormMatchesExactRoundingOfRandomValues) {
 }
 
 }  // namespace
-
-#endif  // X87_ORACLE

@@ -22,6 +22,7 @@
 namespace {
 
 using console::Extended;
+using x87::describe;
 
 constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t all_ones = ~std::uint64_t{0};
@@ -29,14 +30,6 @@ constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint16_t special = Extended::max_biased_exponent;
 constexpr int bias = Extended::exponent_bias;
-
-std::string describe(const Extended& value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%c exp=%04x sig=%016llx", value.negative ? '-' : '+',
-                static_cast<unsigned>(value.biased_exponent),
-                static_cast<unsigned long long>(value.significand));
-  return text;
-}
 
 std::string double_bits(double value) {
   char text[24];

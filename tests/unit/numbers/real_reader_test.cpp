@@ -20,9 +20,6 @@
 #include "uint128.h"
 #include "x87_oracle.h"
 
-// Its inputs are long double values of the x87 format.
-#if X87_ORACLE
-
 namespace {
 
 using console::Extended;
@@ -31,6 +28,18 @@ using console::Uint128;
 
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr int min_lsb_exponent = Extended::denormal_scale;  // -16445
+
+// The 80 bits of a value, for the reports.
+std::string describe(const Extended& parts) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx", parts.negative ? "-" : "+",
+                static_cast<unsigned>(parts.biased_exponent),
+                static_cast<unsigned long long>(parts.significand));
+  return text;
+}
+
+// The tables' values are long double values of the x87 format.
+#if X87_ORACLE
 
 long double from_parts(bool negative, std::uint16_t biased_exponent, std::uint64_t significand) {
   Extended parts;
@@ -46,15 +55,6 @@ const long double smallest_normal = std::numeric_limits<long double>::min();
 const long double smallest_denormal = std::numeric_limits<long double>::denorm_min();
 const long double largest_denormal = from_parts(false, 0, top_bit - 1);
 
-std::string describe(long double value) {
-  const Extended parts = x87::to_extended(value);
-  char text[96];
-  std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx (%.21Lg)", parts.negative ? "-" : "+",
-                static_cast<unsigned>(parts.biased_exponent),
-                static_cast<unsigned long long>(parts.significand), value);
-  return text;
-}
-
 // The one checker: the token reads to exactly these 80 bits and this status.
 struct Row {
   const char* token;
@@ -69,8 +69,8 @@ void expect_rows(const std::vector<Row>& rows) {
     const Extended want = x87::to_extended(row.value);
     EXPECT_TRUE(got.negative == want.negative && got.biased_exponent == want.biased_exponent &&
                 got.significand == want.significand)
-        << "token \"" << row.token << "\": got " << describe(x87::to_long_double(reading.value))
-        << ", want " << describe(row.value);
+        << "token \"" << row.token << "\": got " << describe(reading.value) << ", want "
+        << describe(want);
     EXPECT_EQ(reading.status, row.status) << "token \"" << row.token << "\"";
   }
 }
@@ -259,6 +259,8 @@ TEST(RealReaderRounding, ExactTiesGoToEven) {
   });
 }
 
+#endif  // X87_ORACLE
+
 // ---------------------------------------------------------------------------
 // Exact oracle for generated tokens.
 
@@ -281,8 +283,7 @@ class Oracle {
 
   void check(const console::RealReading& reading) const {
     const Extended got = reading.value;
-    const std::string where =
-        "token \"" + case_.token + "\" read " + describe(x87::to_long_double(reading.value));
+    const std::string where = "token \"" + case_.token + "\" read " + describe(reading.value);
     EXPECT_EQ(got.negative, case_.negative) << where;
 
     if (exact_.mantissa.is_zero() || case_.adjusted <= -5120) {
@@ -324,7 +325,9 @@ class Oracle {
 // A second, unrelated opinion: the C library's own reader, for tokens in its
 // syntax (at least one mantissa digit). It knows no special exponent bounds,
 // but where the bounds apply it reaches the same infinity or zero.
+// Where the C library's long double is the extended format.
 void cross_check_with_strtold(const DecimalCase& c, const console::RealReading& reading) {
+#if X87_ORACLE
   if (c.digits.empty()) return;
   errno = 0;
   char* end = nullptr;
@@ -338,8 +341,12 @@ void cross_check_with_strtold(const DecimalCase& c, const console::RealReading& 
   const Extended other = x87::to_extended(theirs);
   EXPECT_TRUE(mine.negative == other.negative && mine.biased_exponent == other.biased_exponent &&
               mine.significand == other.significand)
-      << "token \"" << c.token << "\": read " << describe(x87::to_long_double(reading.value))
-      << ", strtold " << describe(theirs);
+      << "token \"" << c.token << "\": read " << describe(reading.value) << ", strtold "
+      << describe(other);
+#else
+  (void)c;
+  (void)reading;
+#endif
 }
 
 void expect_correctly_rounded(const DecimalCase& c) {
@@ -608,5 +615,3 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
 }
 
 }  // namespace
-
-#endif  // X87_ORACLE

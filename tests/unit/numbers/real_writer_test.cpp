@@ -14,9 +14,6 @@
 #include "real_forms.h"
 #include "x87_oracle.h"
 
-// Its inputs are long double values of the x87 format.
-#if X87_ORACLE
-
 namespace {
 
 using console::Extended;
@@ -25,6 +22,9 @@ using exact::expected_exponent_layout;
 using exact::expected_fixed_text;
 using exact::four_digit_exponent;
 using exact::Tie;
+
+// The tables' inputs are long double values of the x87 format.
+#if X87_ORACLE
 
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 
@@ -249,6 +249,8 @@ TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
   for (const auto& row : rows) expect_fixed(row);
 }
 
+#endif  // X87_ORACLE
+
 // --- Seeded random values against the exact oracle ---------------------------
 
 // Parses the default form back and checks it against the exact value: within
@@ -328,5 +330,3 @@ TEST(RealWriterTest, FixedFormAtAndAboveTwoToThe120MatchesTheOracleLayout) {
 }
 
 }  // namespace
-
-#endif  // X87_ORACLE
