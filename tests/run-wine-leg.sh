@@ -210,13 +210,6 @@ for test in $unit_tests; do
 done
 
 step "dialogue tests against the .exe files"
-# NATIVE_DIALOGUE_TESTS: a dialogue test program built by the caller (./run-tests
-# runs this leg beside the release build and names the program it made).
-native_dialogue_tests="${NATIVE_DIALOGUE_TESTS:-$root/build/release/tests/dialogue_tests}"
-if [ -z "${NATIVE_DIALOGUE_TESTS:-}" ]; then
-  [ -f build/release/CMakeCache.txt ] || cmake --preset release
-  cmake --build --preset release --target dialogue_tests
-fi
 # The dialogues on a pseudo-terminal run in wine's console with a Russian UTF-8
 # locale (code pages 866 and 1251 for the programs); it is made here, in the
 # build tree, not in the system, and found through LOCPATH.
@@ -235,7 +228,7 @@ against_exe() {
     NUMTOUR_MODULE=numtour.exe \
     SPANMEAN_MODULE=spanmean.exe \
     LOCPATH="$locales" \
-    "$native_dialogue_tests" "$@"
+    tests/run-native-dialogue-tests.sh "$@"
 }
 DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe
 # The pseudo-terminal dialogues again in wine's console under a locale that is

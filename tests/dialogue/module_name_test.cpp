@@ -31,7 +31,7 @@ std::string temporary_folder() {
 
 // Copies the built numtour into the folder open as `folder`, as `name`.
 bool copy_numtour(int folder, const std::string& name) {
-  std::ifstream source(dialogue::program_command(Program::numtour).front(), std::ios::binary);
+  std::ifstream source(dialogue::program_file(Program::numtour), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(source)),
                           std::istreambuf_iterator<char>());
   const int copy = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);

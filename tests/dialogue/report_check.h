@@ -34,12 +34,18 @@ constexpr bool built_with_address_sanitizer() {
 
 // Why a limit on spanmean's address space cannot be tested in this run, or
 // empty when it can. The limit is put on the started process: under a command
-// that starts the program (wine) it would strangle that command, not the
-// array; and AddressSanitizer reserves more address space than the limit.
+// that starts the program (wine) or a launcher (qemu-aarch64) it would strangle
+// that command, not the array; and AddressSanitizer reserves more address
+// space than the limit.
 inline std::string address_space_limit_untestable() {
   const char* command = std::getenv("SPANMEAN_COMMAND");
   if (command != nullptr && *command != '\0') {
     return std::string("address-space limit not applicable through SPANMEAN_COMMAND=") + command;
+  }
+  if (launcher_given()) {
+    return "address-space limit not applicable through PROGRAM_LAUNCHER=" +
+           std::string(std::getenv("PROGRAM_LAUNCHER")) +
+           " (the launcher's own mappings do not fit it)";
   }
   if (built_with_address_sanitizer()) {
     return "AddressSanitizer reserves more address space than the limit allows";

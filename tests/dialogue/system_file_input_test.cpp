@@ -76,7 +76,11 @@ Seen run(Program program, const std::string& path, bool small_reads, pid_t owner
     ADD_FAILURE() << "cannot set up " << path;
     return seen;
   }
-  const std::string executable = dialogue::program_command(program).front();
+  const std::vector<std::string> command = dialogue::program_command(program);
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     dup2(input, 0);
@@ -85,7 +89,7 @@ Seen run(Program program, const std::string& path, bool small_reads, pid_t owner
     dup2(error_pipe[1], 2);
     if (small_reads) setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
     alarm(60);
-    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(error_pipe[1]);

@@ -364,8 +364,11 @@ TEST(TerminalDialogue, BackgroundJobReadingTheTerminal) {
   }
   TerminalOptions options;
   options.environment = {"LC_ALL=C.UTF-8"};
-  const std::string program = dialogue::program_command(Program::numtour).front();
-  options.command = {"/bin/sh", "-c", "set -m; trap '' TTIN; '" + program + "' & wait $!"};
+  std::string program;
+  for (const std::string& word : dialogue::program_command(Program::numtour)) {
+    program += "'" + word + "' ";
+  }
+  options.command = {"/bin/sh", "-c", "set -m; trap '' TTIN; " + program + "& wait $!"};
   TerminalSession session(Program::numtour, options);
   EXPECT_EQ(session.wait_for_exit(), 1);
   const std::string screen = session.screen();
@@ -390,11 +393,11 @@ TEST(TerminalDialogue, ModuleNameOfAProgramFileDeletedWhileItRuns) {
   const std::string other = directory + "/other";
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "replaced" : "deleted");
-    std::filesystem::copy_file(dialogue::program_command(Program::numtour).front(), copy,
+    std::filesystem::copy_file(dialogue::program_file(Program::numtour), copy,
                                std::filesystem::copy_options::overwrite_existing);
     TerminalOptions options;
     options.environment = {"LC_ALL=C.UTF-8"};
-    options.command = {copy};
+    options.command = dialogue::launched(copy);
     TerminalSession session(Program::numtour, options);
     ASSERT_TRUE(session.wait_for_input()) << session.screen();
     if (replaced) {

@@ -17,23 +17,50 @@
 
 namespace dialogue {
 
-std::vector<std::string> program_command(Program program) {
-  const char* variable = program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND";
-  const char* command = std::getenv(variable);
-  if (command == nullptr || *command == '\0') {
-    return {program == Program::numtour ? NUMTOUR_PATH : SPANMEAN_PATH};
-  }
+namespace {
+
+// The value of an environment variable, or "" when it is not set.
+std::string environment_text(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "";
+}
+
+std::vector<std::string> words_of(const std::string& text) {
   std::vector<std::string> words;
-  std::istringstream stream(command);
+  std::istringstream stream(text);
   for (std::string word; stream >> word;) words.push_back(word);
   return words;
 }
 
-bool program_command_replaced(Program program) {
-  const char* variable = program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND";
-  const char* command = std::getenv(variable);
-  return command != nullptr && *command != '\0';
+// The words of NUMTOUR_COMMAND / SPANMEAN_COMMAND; none when it is not set.
+std::vector<std::string> replaced_command(Program program) {
+  return words_of(
+      environment_text(program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND"));
 }
+
+}  // namespace
+
+std::string program_file(Program program) {
+  std::string file =
+      environment_text(program == Program::numtour ? "NUMTOUR_PROGRAM" : "SPANMEAN_PROGRAM");
+  if (!file.empty()) return file;
+  return program == Program::numtour ? NUMTOUR_PATH : SPANMEAN_PATH;
+}
+
+std::vector<std::string> launched(const std::string& file) {
+  std::vector<std::string> words = words_of(environment_text("PROGRAM_LAUNCHER"));
+  words.push_back(file);
+  return words;
+}
+
+bool launcher_given() { return !words_of(environment_text("PROGRAM_LAUNCHER")).empty(); }
+
+std::vector<std::string> program_command(Program program) {
+  const std::vector<std::string> words = replaced_command(program);
+  return words.empty() ? launched(program_file(program)) : words;
+}
+
+bool program_command_replaced(Program program) { return !replaced_command(program).empty(); }
 
 namespace {
 
@@ -88,9 +115,8 @@ std::string module_name(Program program) {
 }
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options) {
-  const std::vector<std::string> command = options.executable.empty()
-                                               ? program_command(program)
-                                               : std::vector<std::string>{options.executable};
+  const std::vector<std::string> command =
+      options.executable.empty() ? program_command(program) : launched(options.executable);
   TempFile input_file;
   TempFile output_file;
   TempFile error_file;

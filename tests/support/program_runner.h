@@ -58,12 +58,25 @@ struct RunResult {
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options = {});
 
-// The words of the command that starts a program: the built program itself, or
+// The program file under test: the built program, or the one NUMTOUR_PROGRAM /
+// SPANMEAN_PROGRAM name (a Linux build for another processor, for instance).
+std::string program_file(Program program);
+
+// The words that start a Linux program file: the file itself, or after the
+// words of PROGRAM_LAUNCHER (for instance "qemu-aarch64", which runs a program
+// built for aarch64 here and makes its system calls as its own).
+std::vector<std::string> launched(const std::string& file);
+
+// True when PROGRAM_LAUNCHER names a launcher: the process started is then the
+// launcher, not the program.
+bool launcher_given();
+
+// The words of the command that starts a program: launched(program_file()), or
 // what NUMTOUR_COMMAND / SPANMEAN_COMMAND say (for instance "wine numtour.exe").
 std::vector<std::string> program_command(Program program);
 
-// True when the environment replaces the command, so the program does not run
-// as the process started.
+// True when NUMTOUR_COMMAND / SPANMEAN_COMMAND replace the command: the program
+// is then not a Linux program, and runs as no process that is started here.
 bool program_command_replaced(Program program);
 
 // The module name the failure report should show ("numtour", or "numtour.exe"

@@ -59,7 +59,8 @@ class TerminalSession {
   void type(std::string_view keys);
 
   // True once the program waits for typed input with all its output on the
-  // screen: started directly, it is blocked reading its standard input
+  // screen: started directly (or through PROGRAM_LAUNCHER, whose process makes
+  // the program's system calls), it is blocked reading its standard input
   // (/proc/PID/syscall), has slept since the last typing and left nothing
   // typed unread; otherwise (a command such as wine, or no such file) see
   // TerminalOptions::settle.

@@ -230,7 +230,9 @@ struct Region {
   std::size_t bytes;
 };
 
-// The size of a huge page on x86-64.
+// The size of a huge page on x86-64, and on aarch64 with 4 KiB pages (a kernel
+// with 16 KiB or 64 KiB pages has larger ones, and the alignment below then
+// only helps less).
 constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
 
 Region map_anonymous(std::size_t bytes) noexcept {
