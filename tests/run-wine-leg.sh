@@ -137,9 +137,10 @@ if [ "$preset" = windows32 ] && ! why_not="$(tools/runs-32-bit-x86 2>&1)"; then
   cat <<EOF_NOTE
 
 *** run-wine-leg windows32: NOT RUN: this machine does not start 32-bit x86 programs
-*** ($why_not), so wine cannot start the 32-bit .exe files. They were built, and their
-*** imports, version information and instructions checked; their unit tests and
-*** dialogue tests did not run.
+*** ("$why_not"),
+*** so wine cannot start the 32-bit .exe files. They were built, and their imports,
+*** version information and instructions checked; their unit tests and dialogue
+*** tests did not run.
 EOF_NOTE
   echo "not run: this machine does not start 32-bit x86 programs, so wine cannot run the 32-bit .exe files"
   summary "built and checked, not run: no unit tests and no dialogue tests ran"
