@@ -37,7 +37,7 @@ constexpr unsigned run_timeout_seconds = 10;
 constexpr int generator_range = 1000;
 
 std::string mean_line(const std::vector<std::int32_t>& elements) {
-  return fuzz::converted(mean_label) + exact::expected_span_mean_text(elements) + "\r\n";
+  return dialogue::console_text(mean_label) + exact::expected_span_mean_text(elements) + "\r\n";
 }
 
 struct Prediction {
@@ -48,47 +48,47 @@ struct Prediction {
 
 // Empty when the input is passed over.
 std::optional<Prediction> predict(std::string_view input) {
-  fuzz::InputModel in(input);
+  exact::InputModel in(input);
   Prediction prediction;
   std::string& out = prediction.run.out;
-  const auto fail = [&](const fuzz::Report& report) {
+  const auto fail = [&](const dialogue::Report& report) {
     prediction.run.failure = &report;
     return prediction;
   };
   const auto read_integer = [&in] {
     const std::string_view token = in.token(integer_token_limit);
-    return token.empty() ? fuzz::IntegerModel{true, 0} : fuzz::model_integer(token, 32);
+    return token.empty() ? exact::IntegerModel{true, 0} : exact::model_integer(token, 32);
   };
 
-  out += fuzz::converted_line(prompt_count);
-  const fuzz::IntegerModel count = read_integer();
+  out += dialogue::line(prompt_count);
+  const exact::IntegerModel count = read_integer();
   in.discard_line();
-  if (!count.valid) return fail(fuzz::invalid_input);
-  if (count.value < 0 || count.value >= range_limit) return fail(fuzz::range_error);
+  if (!count.valid) return fail(dialogue::invalid_input);
+  if (count.value < 0 || count.value >= range_limit) return fail(dialogue::range_error);
   if (count.value > largest_count) return std::nullopt;
   prediction.count = count.value;
   std::vector<std::int32_t> elements(static_cast<std::size_t>(count.value), 0);
 
-  out += fuzz::converted_line(prompt_mode);
-  out += fuzz::converted_line(menu);
-  const fuzz::IntegerModel mode = read_integer();
+  out += dialogue::line(prompt_mode);
+  out += dialogue::line(menu);
+  const exact::IntegerModel mode = read_integer();
   in.discard_line();
-  if (!mode.valid) return fail(fuzz::invalid_input);
+  if (!mode.valid) return fail(dialogue::invalid_input);
   if (mode.value == 1) {
-    out += fuzz::converted_line(prompt_elements);
+    out += dialogue::line(prompt_elements);
     for (std::int32_t& element : elements) {
-      const fuzz::IntegerModel value = read_integer();
-      if (!value.valid) return fail(fuzz::invalid_input);
+      const exact::IntegerModel value = read_integer();
+      if (!value.valid) return fail(dialogue::invalid_input);
       element = static_cast<std::int32_t>(value.value);
     }
   } else if (mode.value == 2) {
-    if (elements.empty()) return fail(fuzz::range_error);  // nothing drawn or echoed
+    if (elements.empty()) return fail(dialogue::range_error);  // nothing drawn or echoed
     prediction.generator = true;
     return prediction;
   } else {
-    out += fuzz::converted_line(wrong_mode);
+    out += dialogue::line(wrong_mode);
   }
-  if (elements.empty()) return fail(fuzz::range_error);  // the scan starts at element 0
+  if (elements.empty()) return fail(dialogue::range_error);  // the scan starts at element 0
   out += mean_line(elements);
   return prediction;  // the closing line discards cannot fail on a file
 }
@@ -107,7 +107,7 @@ void check_generator_run(const dialogue::RunResult& run, const Prediction& predi
     fuzz::expect(line_end != std::string::npos, "echo line " + std::to_string(i) + " missing",
                  input);
     const std::string echoed = run.out.substr(position, line_end - position);
-    const fuzz::IntegerModel value = fuzz::model_integer(echoed, 32);
+    const exact::IntegerModel value = exact::model_integer(echoed, 32);
     fuzz::expect(value.valid && value.value >= 0 && value.value < generator_range &&
                      std::to_string(value.value) == echoed,
                  "echo line \"" + fuzz::escaped(echoed) + "\" is not an integer 0..999", input);

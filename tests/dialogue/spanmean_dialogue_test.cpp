@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "convertor.h"
 #include "program_runner.h"
-#include "report_check.h"
+#include "report_expectations.h"
 #include "span_mean_model.h"
 #include "spanmean/texts.h"
 
@@ -30,14 +29,13 @@ const std::string count_prompt = line(prompt_count);
 const std::string through_menu = count_prompt + line(prompt_mode) + line(menu);
 
 std::string mean_line(std::string_view printed) {
-  return convertor::cyr_to_oem(std::string(mean_label)) + std::string(printed) + "\r\n";
+  return dialogue::console_text(mean_label) + std::string(printed) + "\r\n";
 }
 
 std::string keyboard_run(std::string_view printed_mean) {
   return through_menu + line(prompt_elements) + mean_line(printed_mean);
 }
 
-using dialogue::escaped;
 using dialogue::report_address;
 
 void expect_spanmean_report(const RunResult& run, const std::string& failure_class,
@@ -252,7 +250,7 @@ GeneratorRun parse_generator_run(const RunResult& run, std::size_t count) {
     parsed.values.push_back(std::stoi(text));
     position = end + 2;
   }
-  const std::string label = convertor::cyr_to_oem(std::string(mean_label));
+  const std::string label = dialogue::console_text(mean_label);
   const std::string rest = run.out.substr(position);
   if (rest.size() < label.size() + 2 || rest.compare(0, label.size(), label) != 0 ||
       rest.compare(rest.size() - 2, 2, "\r\n") != 0) {

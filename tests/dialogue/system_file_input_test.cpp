@@ -17,16 +17,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "program_runner.h"
+#include "temporary_files.h"
 
 namespace {
 
+using dialogue::file_text;
 using dialogue::Program;
 using namespace std::chrono_literals;
 
@@ -34,13 +34,6 @@ constexpr long long read_size = 128;  // the 128-byte reader's read
 
 // The program's standard error while it writes its report there.
 const std::string write_on_standard_error = std::to_string(SYS_write) + " 0x2 ";
-
-std::string file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // What a run shows.
 struct Seen {

@@ -19,6 +19,8 @@
 #include "real_model.h"
 #include "uint128.h"
 
+// The file's own names, apart from those of the other number tests.
+namespace real_reader_test {
 namespace {
 
 using console::Extended;
@@ -601,3 +603,4 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
 }
 
 }  // namespace
+}  // namespace real_reader_test
