@@ -264,4 +264,6 @@ skipped_tests "$dialogue_log" >>"$skipped"
 
 skipped_count=$(wc -l <"$skipped")
 skipped_names=$(paste -sd ' ' "$skipped")
-summary "built, checked and run: unit tests and dialogue tests passed; skipped: $skipped_count${skipped_names:+ ($skipped_names)}; wine restarts: ${#restarts[@]}${restarts[*]:+ (${restarts[*]})}"
+restart_names=$(printf '%s, ' "${restarts[@]}")
+restart_names=${restart_names%, }
+summary "built, checked and run: unit tests and dialogue tests passed; skipped: $skipped_count${skipped_names:+ ($skipped_names)}; wine restarts: ${#restarts[@]}${restart_names:+ ($restart_names)}"
