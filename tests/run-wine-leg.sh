@@ -188,7 +188,7 @@ start_server
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 if ! wine_starts; then
   echo "wine starts nothing in the prefix: $(tr -d '\r' <"$build/wine-start.txt")"
-  restarts+=("the prefix, made anew")
+  restarts+=("the wine prefix made anew")
   make_prefix
   start_server
   wine_starts || fail "wine starts no program in $WINEPREFIX: $(cat "$build/wine-start.txt")"
