@@ -32,7 +32,9 @@ using console::Extended;
 
 constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 constexpr int default_digits = 15;
-constexpr int layout_extra_characters = 8;  // sign, point, "E", exponent sign, 4 digits
+// Besides its digits the layout has a sign, the point, "E", the exponent's sign
+// and four exponent digits.
+constexpr int layout_extra_characters = 8;
 constexpr int large_binary_exponent = 120;  // 2^120 and above: the fixed form is a layout
 constexpr int fixed_width = 2;
 constexpr int fixed_decimals = 2;
@@ -52,8 +54,8 @@ std::string non_finite_text(const Extended& parts) {
 std::string expected_layout(const Extended& parts, int digits) {
   const std::string special = non_finite_text(parts);
   if (!special.empty()) {
-    return exact::right_aligned(special,
-                                static_cast<std::size_t>(digits + layout_extra_characters));
+    return exact::right_aligned(
+        special, static_cast<std::size_t>(digits) + std::size_t{layout_extra_characters});
   }
   return exact::expected_exponent_layout(parts, digits);
 }

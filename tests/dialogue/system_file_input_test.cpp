@@ -64,7 +64,7 @@ bool fill(int fd) {
 // line's end. (The first line of a memory map ends with the path of the
 // mapped program, so its length depends on where the tests were built.)
 long long end_of_first_line_read(const std::string& text) {
-  const auto line_length = static_cast<long long>(text.find('\n') + 1);
+  const auto line_length = static_cast<long long>(text.find('\n')) + 1;
   return (line_length + read_size - 1) / read_size * read_size;
 }
 

@@ -291,8 +291,9 @@ TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
         7, 8, 9, 15, 16, 17, static_cast<std::size_t>(1 + random() % 20)};
     const std::size_t count = lengths[random() % 7];
     for (std::size_t d = 0; d < count; ++d) digits += hex_digits[random() % hex_digits.size()];
-    cases32.push_back(expected(sign + prefix + digits, 32));
-    cases64.push_back(expected(sign + prefix + digits, 64));
+    const std::string token = sign + prefix;
+    cases32.push_back(expected(token + digits, 32));
+    cases64.push_back(expected(token + digits, 64));
   }
   check(console::read_int32, cases32);
   check(console::read_int64, cases64);
