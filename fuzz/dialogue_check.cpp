@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "convertor.h"
 #include "oracle_check.h"
 
 namespace fuzz {
 namespace {
 
-constexpr std::size_t address_digits = 8;
 constexpr std::size_t shown_bytes = 300;  // of each output around a difference
-
-bool is_hex_digit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'); }
 
 // Where the outputs part and a little of each from there, for the report.
 std::string difference(std::string_view expected, std::string_view actual) {
@@ -29,25 +25,6 @@ std::string difference(std::string_view expected, std::string_view actual) {
 
 }  // namespace
 
-bool is_report(std::string_view err, const Report& report, std::string_view module) {
-  const std::string head = "Exception " + std::string(report.failure_class) + " in module " +
-                           std::string(module) + " at ";
-  const std::string tail = ".\r\n" + std::string(report.message) + ".\r\n\r\n";
-  if (err.size() != head.size() + address_digits + tail.size()) return false;
-  if (err.substr(0, head.size()) != head || err.substr(err.size() - tail.size()) != tail)
-    return false;
-  const std::string_view address = err.substr(head.size(), address_digits);
-  return std::all_of(address.begin(), address.end(), is_hex_digit);
-}
-
-bool is_any_report(std::string_view err, std::string_view module) {
-  for (const Report* report :
-       {&invalid_input, &overflow, &invalid_op, &range_error, &out_of_memory}) {
-    if (is_report(err, *report, module)) return true;
-  }
-  return false;
-}
-
 void check_run(const dialogue::RunResult& run, const ExpectedRun& expected, std::string_view module,
                std::string_view input) {
   expect(run.signal == 0,
@@ -63,20 +40,12 @@ void check_run(const dialogue::RunResult& run, const ExpectedRun& expected, std:
     expect(run.err.empty(), "standard error after a normal end: \"" + escaped(run.err) + "\"",
            input);
   } else {
-    expect(is_report(run.err, *expected.failure, module),
+    expect(dialogue::is_report(run.err, *expected.failure, module),
            "standard error \"" + escaped(run.err) + "\", expected the report of " +
                std::string(expected.failure->failure_class),
            input);
   }
   expect(run.out == expected.out, "standard output: " + difference(expected.out, run.out), input);
-}
-
-std::string converted(std::string_view windows_1251_text) {
-  return convertor::cyr_to_oem(std::string(windows_1251_text));
-}
-
-std::string converted_line(std::string_view windows_1251_text) {
-  return converted(windows_1251_text) + "\r\n";
 }
 
 }  // namespace fuzz

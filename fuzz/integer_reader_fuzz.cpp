@@ -20,7 +20,7 @@ constexpr std::size_t longest_token = 40;
 void check_reader(std::string_view token, int bits) {
   const console::IntegerReading reading =
       bits == 32 ? console::read_int32(token) : console::read_int64(token);
-  const fuzz::IntegerModel model = fuzz::model_integer(token, bits);
+  const exact::IntegerModel model = exact::model_integer(token, bits);
   const std::string which = bits == 32 ? "read_int32 " : "read_int64 ";
   fuzz::expect(reading.valid == model.valid, which + "validity", token);
   fuzz::expect(reading.value == model.value,

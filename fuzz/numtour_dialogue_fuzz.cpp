@@ -53,7 +53,7 @@ long double nearest(const std::string& digits, std::int64_t exponent, std::strin
   return value;
 }
 
-RealRead read_real(fuzz::InputModel& in) {
+RealRead read_real(exact::InputModel& in) {
   const std::string_view token = in.token(real_token_limit);
   if (token.empty()) return {};  // the end of the input reads as 0
   const exact::RealModel model = exact::model_real(token);
@@ -72,66 +72,66 @@ RealRead read_real(fuzz::InputModel& in) {
 }
 
 fuzz::ExpectedRun predict(std::string_view input) {
-  fuzz::InputModel in(input);
+  exact::InputModel in(input);
   fuzz::ExpectedRun run;
   std::string& out = run.out;
-  const auto fail = [&](const fuzz::Report& report) {
+  const auto fail = [&](const dialogue::Report& report) {
     run.failure = &report;
     return run;
   };
   for (const std::string_view title : {title_lab, title_topic, std::string_view(),
                                        std::string_view(), title_representation, title_input}) {
-    out += fuzz::converted_line(title);
+    out += dialogue::line(title);
   }
 
   std::int64_t integers[3] = {};
   const std::string_view integer_prompts[3] = {prompt_a, prompt_b, prompt_c};
   for (int i = 0; i < 3; ++i) {
-    out += fuzz::converted_line(integer_prompts[i]);
+    out += dialogue::line(integer_prompts[i]);
     const std::string_view token = in.token(integer_token_limit);
-    const fuzz::IntegerModel model =
-        token.empty() ? fuzz::IntegerModel{true, 0} : fuzz::model_integer(token, i == 2 ? 64 : 32);
+    const exact::IntegerModel model = token.empty() ? exact::IntegerModel{true, 0}
+                                                    : exact::model_integer(token, i == 2 ? 64 : 32);
     integers[i] = model.value;
     in.discard_line();
-    if (!model.valid) return fail(fuzz::invalid_input);
+    if (!model.valid) return fail(dialogue::invalid_input);
   }
   const auto a = static_cast<std::uint8_t>(integers[0]);
 
-  out += fuzz::converted_line(prompt_x);
+  out += dialogue::line(prompt_x);
   const RealRead x_read = read_real(in);
-  if (x_read.overflow) return fail(fuzz::overflow);
+  if (x_read.overflow) return fail(dialogue::overflow);
   const exact::DoubleResult x = exact::expected_double(x87::to_extended(x_read.value));
-  if (x.overflow) return fail(fuzz::overflow);
+  if (x.overflow) return fail(dialogue::overflow);
   in.discard_line();
-  if (x_read.invalid) return fail(fuzz::invalid_input);
+  if (x_read.invalid) return fail(dialogue::invalid_input);
 
-  out += fuzz::converted_line(prompt_y);
+  out += dialogue::line(prompt_y);
   const RealRead y = read_real(in);
-  if (y.overflow) return fail(fuzz::overflow);
+  if (y.overflow) return fail(dialogue::overflow);
   in.discard_line();
-  if (y.invalid) return fail(fuzz::invalid_input);
+  if (y.invalid) return fail(dialogue::invalid_input);
 
-  out += fuzz::converted_line(prompt_z);
+  out += dialogue::line(prompt_z);
   const RealRead z_read = read_real(in);
-  if (z_read.overflow) return fail(fuzz::overflow);
+  if (z_read.overflow) return fail(dialogue::overflow);
   const exact::CompResult z = exact::expected_comp(x87::to_extended(z_read.value));
-  if (z.invalid) return fail(fuzz::invalid_op);
+  if (z.invalid) return fail(dialogue::invalid_op);
   in.discard_line();
-  if (z_read.invalid) return fail(fuzz::invalid_input);
+  if (z_read.invalid) return fail(dialogue::invalid_input);
 
   const console::Extended reals[3] = {console::Extended::from_double(x.value),
                                       x87::to_extended(y.value),
                                       console::Extended::from_int64(z.value)};
-  out += fuzz::converted_line(title_output);
-  out += fuzz::converted_line(title_integers);
+  out += dialogue::line(title_output);
+  out += dialogue::line(title_integers);
   out += "a=" + std::to_string(a) + "    b=" + std::to_string(integers[1]) +
          "    c=" + std::to_string(integers[2]) + "\r\n";
-  out += fuzz::converted_line(title_reals);
+  out += dialogue::line(title_reals);
   out += "x=" + exact::expected_default_form(reals[0]) +
          "    y=" + exact::expected_default_form(reals[1]) +
          "    z=" + exact::expected_default_form(reals[2]) + "\r\n";
   out += "\r\n";
-  out += fuzz::converted_line(title_precision);
+  out += dialogue::line(title_precision);
   out += "x=" + exact::expected_fixed_form(reals[0], 2, 2) +
          "     y=" + exact::expected_fixed_form(reals[1], 2, 2) +
          "     z=" + exact::expected_fixed_form(reals[2], 2, 2) + "\r\n";

@@ -1,10 +1,12 @@
 // Fuzz target: any standard input through the built spanmean. The run is
 // predicted from an independent model of the input and of the integer tokens,
-// and an independent computation of the span mean (the library's fixed real
-// form, fuzzed on its own, writes it): exit code, failure report and standard
-// output must match. Generator filling cannot be predicted; there the echoed
-// values are read back from standard output, checked for their form and range,
-// and the mean must be the one of those values.
+// and the exact text of the span mean (span_mean_model.h): exit code, failure
+// report and standard output must match. An element count of 0 runs the
+// dialogue through the mode and its filling, which reads and draws nothing,
+// and then fails with the range report. Generator filling cannot be
+// predicted; there the echoed values are read back from standard output,
+// checked for their form and range, and the mean must be the one of those
+// values.
 //
 // An element count above 100000 (and below the range limit, which fails at
 // once) is passed over, to keep each run short.
@@ -21,7 +23,7 @@
 #include "integer_model.h"
 #include "oracle_check.h"
 #include "program_runner.h"
-#include "real_writer.h"
+#include "span_mean_model.h"
 #include "spanmean/texts.h"
 
 namespace {
@@ -34,83 +36,59 @@ constexpr std::int64_t range_limit = std::int64_t{1} << 29;  // counts from here
 constexpr unsigned run_timeout_seconds = 10;
 constexpr int generator_range = 1000;
 
-// First minimum, first maximum, the span between them, its exact sum (a span
-// sum never wraps: 2000000000, 2000000000, -5 has the mean 1333333331.67)
-// divided in extended precision and stored as a double.
-double span_mean(const std::vector<std::int32_t>& elements) {
-  std::size_t low = 0;
-  std::size_t high = 0;
-  for (std::size_t i = 1; i < elements.size(); ++i) {
-    if (elements[i] < elements[low]) low = i;
-    if (elements[i] > elements[high]) high = i;
-  }
-  if (low > high) std::swap(low, high);
-  std::int64_t sum = 0;
-  for (std::size_t i = low; i <= high; ++i) sum += elements[i];
-  const auto length = static_cast<long double>(high - low + 1);
-  return static_cast<double>(static_cast<long double>(sum) / length);
-}
-
 std::string mean_line(const std::vector<std::int32_t>& elements) {
-  return fuzz::converted(mean_label) +
-         std::string(
-             console::fixed_real_form(console::Extended::from_double(span_mean(elements)), 2, 2)
-                 .view()) +
-         "\r\n";
+  return dialogue::console_text(mean_label) + exact::expected_span_mean_text(elements) + "\r\n";
 }
 
 struct Prediction {
   fuzz::ExpectedRun run;
-  bool generator = false;   // the rest of standard output follows the echoed values
-  bool count_zero = false;  // what follows is the implementer's choice
+  bool generator = false;  // the rest of standard output follows the echoed values
   std::int64_t count = 0;
 };
 
 // Empty when the input is passed over.
 std::optional<Prediction> predict(std::string_view input) {
-  fuzz::InputModel in(input);
+  exact::InputModel in(input);
   Prediction prediction;
   std::string& out = prediction.run.out;
-  const auto fail = [&](const fuzz::Report& report) {
+  const auto fail = [&](const dialogue::Report& report) {
     prediction.run.failure = &report;
     return prediction;
   };
   const auto read_integer = [&in] {
     const std::string_view token = in.token(integer_token_limit);
-    return token.empty() ? fuzz::IntegerModel{true, 0} : fuzz::model_integer(token, 32);
+    return token.empty() ? exact::IntegerModel{true, 0} : exact::model_integer(token, 32);
   };
 
-  out += fuzz::converted_line(prompt_count);
-  const fuzz::IntegerModel count = read_integer();
+  out += dialogue::line(prompt_count);
+  const exact::IntegerModel count = read_integer();
   in.discard_line();
-  if (!count.valid) return fail(fuzz::invalid_input);
-  if (count.value < 0 || count.value >= range_limit) return fail(fuzz::range_error);
+  if (!count.valid) return fail(dialogue::invalid_input);
+  if (count.value < 0 || count.value >= range_limit) return fail(dialogue::range_error);
   if (count.value > largest_count) return std::nullopt;
   prediction.count = count.value;
-  if (count.value == 0) {
-    prediction.count_zero = true;
-    return prediction;
-  }
   std::vector<std::int32_t> elements(static_cast<std::size_t>(count.value), 0);
 
-  out += fuzz::converted_line(prompt_mode);
-  out += fuzz::converted_line(menu);
-  const fuzz::IntegerModel mode = read_integer();
+  out += dialogue::line(prompt_mode);
+  out += dialogue::line(menu);
+  const exact::IntegerModel mode = read_integer();
   in.discard_line();
-  if (!mode.valid) return fail(fuzz::invalid_input);
+  if (!mode.valid) return fail(dialogue::invalid_input);
   if (mode.value == 1) {
-    out += fuzz::converted_line(prompt_elements);
+    out += dialogue::line(prompt_elements);
     for (std::int32_t& element : elements) {
-      const fuzz::IntegerModel value = read_integer();
-      if (!value.valid) return fail(fuzz::invalid_input);
+      const exact::IntegerModel value = read_integer();
+      if (!value.valid) return fail(dialogue::invalid_input);
       element = static_cast<std::int32_t>(value.value);
     }
   } else if (mode.value == 2) {
+    if (elements.empty()) return fail(dialogue::range_error);  // nothing drawn or echoed
     prediction.generator = true;
     return prediction;
   } else {
-    out += fuzz::converted_line(wrong_mode);
+    out += dialogue::line(wrong_mode);
   }
+  if (elements.empty()) return fail(dialogue::range_error);  // the scan starts at element 0
   out += mean_line(elements);
   return prediction;  // the closing line discards cannot fail on a file
 }
@@ -129,7 +107,7 @@ void check_generator_run(const dialogue::RunResult& run, const Prediction& predi
     fuzz::expect(line_end != std::string::npos, "echo line " + std::to_string(i) + " missing",
                  input);
     const std::string echoed = run.out.substr(position, line_end - position);
-    const fuzz::IntegerModel value = fuzz::model_integer(echoed, 32);
+    const exact::IntegerModel value = exact::model_integer(echoed, 32);
     fuzz::expect(value.valid && value.value >= 0 && value.value < generator_range &&
                      std::to_string(value.value) == echoed,
                  "echo line \"" + fuzz::escaped(echoed) + "\" is not an integer 0..999", input);
@@ -139,19 +117,6 @@ void check_generator_run(const dialogue::RunResult& run, const Prediction& predi
   fuzz::ExpectedRun expected = prediction.run;
   expected.out = run.out.substr(0, position) + mean_line(elements);
   fuzz::check_run(run, expected, dialogue::module_name(dialogue::Program::spanmean), input);
-}
-
-// An element count of 0: exit 0 with nothing on standard error, or one
-// well-formed report; standard output begins with the count's prompt.
-void check_count_zero_run(const dialogue::RunResult& run, const Prediction& prediction,
-                          std::string_view input) {
-  const std::string module = dialogue::module_name(dialogue::Program::spanmean);
-  fuzz::expect(run.signal == 0, "ended by signal " + std::to_string(run.signal), input);
-  fuzz::expect(run.exit_code == 0 || run.exit_code == 1, "exit code", input);
-  fuzz::expect(run.exit_code == 0 ? run.err.empty() : fuzz::is_any_report(run.err, module),
-               "standard error \"" + fuzz::escaped(run.err) + "\"", input);
-  fuzz::expect(run.out.compare(0, prediction.run.out.size(), prediction.run.out) == 0,
-               "standard output begins with the count's prompt", input);
 }
 
 }  // namespace
@@ -164,9 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.timeout_seconds = run_timeout_seconds;
   const dialogue::RunResult run =
       dialogue::run_program(dialogue::Program::spanmean, input, options);
-  if (prediction->count_zero) {
-    check_count_zero_run(run, *prediction, input);
-  } else if (prediction->generator) {
+  if (prediction->generator) {
     check_generator_run(run, *prediction, input);
   } else {
     fuzz::check_run(run, prediction->run, dialogue::module_name(dialogue::Program::spanmean),

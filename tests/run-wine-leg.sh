@@ -21,6 +21,12 @@
 # One wine server is kept running for the whole leg (the first start of wine
 # in a new prefix sets the prefix up, which takes a while; later starts are
 # quick while the server stays up) and stopped at the end.
+#
+# The last line sums the leg up: what ran, the tests that skipped themselves
+# (counted and named), and how often wine was started again because it had
+# started nothing. Exit code 0: everything passed; 3 (not_run_status): the
+# programs were built and checked but this machine cannot run them, and the
+# line before the summary says why ("not run: ..."); anything else: a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -42,6 +48,7 @@ fail() {
   exit 1
 }
 summary() { printf '\nrun-wine-leg %s: %s\n' "$preset" "$1"; }
+not_run_status=3
 
 for tool in "$mingw-g++-posix" "$mingw-objdump" wineserver localedef; do
   command -v "$tool" >/dev/null || fail "$tool not found (Debian packages: $packages locales)"
@@ -131,16 +138,18 @@ export WINEARCH="$wine_arch"
 # A machine that starts no 32-bit x86 program (a kernel without 32-bit
 # support, or started with ia32_emulation=off) cannot run the 32-bit .exe
 # files under wine either: they are then built and checked above, not run.
-if [ "$preset" = windows32 ] && ! tools/runs-32-bit-x86; then
-  cat >&2 <<EOF_NOTE
+if [ "$preset" = windows32 ] && ! why_not="$(tools/runs-32-bit-x86 2>&1)"; then
+  cat <<EOF_NOTE
 
-*** run-wine-leg windows32: NOT RUN: this machine's kernel cannot execute 32-bit x86 code
-*** ("Exec format error"), so wine cannot start the 32-bit .exe files. They were built,
-*** and their imports, version information and instructions checked; their unit tests
-*** and dialogue tests did not run.
+*** run-wine-leg windows32: NOT RUN: this machine does not start 32-bit x86 programs
+*** ("$why_not"),
+*** so wine cannot start the 32-bit .exe files. They were built, and their imports,
+*** version information and instructions checked; their unit tests and dialogue
+*** tests did not run.
 EOF_NOTE
-  summary "built and checked; NOT RUN (this kernel cannot execute 32-bit x86 code)"
-  exit 0
+  echo "not run: this machine does not start 32-bit x86 programs, so wine cannot run the 32-bit .exe files"
+  summary "built and checked, not run: no unit tests and no dialogue tests ran"
+  exit "$not_run_status"
 fi
 loader_version="$("$wine" --version 2>&1)" || fail "$wine does not start: $loader_version"
 
@@ -153,6 +162,8 @@ wine_files="$(ls -d /usr/lib/wine/wine /usr/lib/wine/wine64 /usr/lib*/wine/*-win
   /usr/lib*/*/wine/*-windows 2>/dev/null || true)"
 wine_setup="$WINEARCH $wine $loader_version $(echo $wine_files)"
 marker="$WINEPREFIX/made-for"
+# Each start of wine again after it started nothing, for the summary.
+restarts=()
 make_prefix() {
   echo "setting up the wine prefix $WINEPREFIX"
   wineserver --kill >/dev/null 2>&1 || true
@@ -182,6 +193,7 @@ start_server
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 if ! wine_starts; then
   echo "wine starts nothing in the prefix: $(tr -d '\r' <"$build/wine-start.txt")"
+  restarts+=("the wine prefix made anew")
   make_prefix
   start_server
   wine_starts || fail "wine starts no program in $WINEPREFIX: $(cat "$build/wine-start.txt")"
@@ -195,18 +207,26 @@ step "unit tests under wine"
 unit_tests="$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p')"
 [ -n "$unit_tests" ] || fail "no unit tests listed"
 log="$build/unit-test-output.txt"
+# The names of the tests that skipped themselves, from GoogleTest's output.
+skipped="$build/skipped-tests.txt"
+: >"$skipped"
+skipped_tests() {
+  tr -d '\r' <"$1" | sed -n 's/^\[  SKIPPED \] \([^ ]*\) ([0-9]* ms)$/\1/p'
+}
 for test in $unit_tests; do
   for attempt in 1 2 3; do
     status=0
     "$wine" "$build/tests/$test.exe" >"$log" 2>&1 </dev/null || status=$?
     [ "$status" -ne 0 ] && [ ! -s "$log" ] || break
     echo "$test: wine started nothing (exit code $status), start $attempt of 3"
+    if [ "$attempt" -lt 3 ]; then restarts+=("$test"); fi
   done
   if [ "$status" -ne 0 ]; then
     cat "$log"
     fail "$test failed (exit code $status)"
   fi
   echo "$test: $(grep -E '^\[  PASSED  \]' "$log" | tr -d '\r')"
+  skipped_tests "$log" >>"$skipped"
 done
 
 step "dialogue tests against the .exe files"
@@ -230,9 +250,18 @@ against_exe() {
     LOCPATH="$locales" \
     tests/run-native-dialogue-tests.sh "$@"
 }
-DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe
+dialogue_log="$build/dialogue-test-output.txt"
+DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe | tee "$dialogue_log"
+skipped_tests "$dialogue_log" >>"$skipped"
 # The pseudo-terminal dialogues again in wine's console under a locale that is
 # not Russian: its code page is then 437, not 866, and the programs give it
 # their text as Unicode; the screen must read the same.
-DIALOGUE_LOCALE=C.UTF-8 against_exe --gtest_filter='TerminalDialogue.EveryConsoleShowsTheDialogue'
-summary "built, checked and run: unit tests and dialogue tests passed"
+DIALOGUE_LOCALE=C.UTF-8 against_exe --gtest_filter='TerminalDialogue.EveryConsoleShowsTheDialogue' |
+  tee "$dialogue_log"
+skipped_tests "$dialogue_log" >>"$skipped"
+
+skipped_count=$(wc -l <"$skipped")
+skipped_names=$(paste -sd ' ' "$skipped")
+restart_names=$(printf '%s, ' "${restarts[@]}")
+restart_names=${restart_names%, }
+summary "built, checked and run: unit tests and dialogue tests passed; skipped: $skipped_count${skipped_names:+ ($skipped_names)}; wine restarts: ${#restarts[@]}${restart_names:+ ($restart_names)}"

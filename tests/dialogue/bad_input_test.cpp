@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "convertor.h"
 #include "numtour/texts.h"
 #include "program_runner.h"
-#include "report_check.h"
+#include "report_expectations.h"
 #include "spanmean/texts.h"
 
 namespace {
@@ -211,13 +210,12 @@ const std::string through_menu = count_prompt + line(prompt_mode) + line(menu);
 const std::string through_elements_prompt = through_menu + line(prompt_elements);
 
 std::string keyboard_run(std::string_view printed_mean) {
-  return through_elements_prompt + convertor::cyr_to_oem(std::string(mean_label)) +
-         std::string(printed_mean) + "\r\n";
+  return through_elements_prompt + dialogue::console_text(mean_label) + std::string(printed_mean) +
+         "\r\n";
 }
 
 std::string other_mode_run() {
-  return through_menu + line(wrong_mode) + convertor::cyr_to_oem(std::string(mean_label)) +
-         "0.00\r\n";
+  return through_menu + line(wrong_mode) + dialogue::console_text(mean_label) + "0.00\r\n";
 }
 
 }  // namespace sm

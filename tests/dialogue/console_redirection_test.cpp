@@ -4,15 +4,12 @@
 // any kind changes only what is written to the console itself.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
+#include "temporary_files.h"
 #include "terminal_session.h"
 
 namespace {
@@ -20,31 +17,6 @@ namespace {
 using dialogue::Program;
 using dialogue::TerminalOptions;
 using dialogue::TerminalSession;
-
-// A file name for the redirected stream, removed at the end.
-class OutputFile {
- public:
-  OutputFile() {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/redirectedXXXXXX";
-    const int fd = mkstemp(path_.data());
-    if (fd >= 0) close(fd);
-  }
-  ~OutputFile() { unlink(path_.c_str()); }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string contents() const {
-    std::ifstream file(path_, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-};
 
 enum class Stream { output, error };
 
@@ -64,7 +36,7 @@ void check_redirection(const RedirectionCase& c) {
   for (const std::string& line : c.typed) input += line + "\n";
   const dialogue::RunResult piped = dialogue::run_program(c.program, input);
 
-  OutputFile file;
+  const dialogue::TemporaryFile file("redirected");  // what the redirected stream gets
   // bash runs the program with the one stream redirected and the others on
   // the terminal; pipefail gives the program's exit code through a pipe. With
   // little on the screen to wait for, a line may be typed before wine's
@@ -91,7 +63,7 @@ void check_redirection(const RedirectionCase& c) {
   EXPECT_EQ(piped.exit_code, c.exit_code);
   const std::string& expected = c.redirected == Stream::output ? piped.out : piped.err;
   EXPECT_FALSE(expected.empty());
-  EXPECT_EQ(file.contents(), expected);
+  EXPECT_EQ(dialogue::file_text(file.path()), expected);
 }
 
 TEST(ConsoleRedirection, RedirectedStreamsKeepTheirBytesWhileTheInputIsTyped) {

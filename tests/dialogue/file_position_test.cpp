@@ -15,7 +15,7 @@
 #include <string>
 
 #include "program_runner.h"
-#include "report_check.h"
+#include "report_expectations.h"
 
 namespace {
 

@@ -15,19 +15,13 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "temporary_files.h"
 
 namespace {
 
 using dialogue::Program;
 using dialogue::RunOptions;
 using dialogue::RunResult;
-
-std::string temporary_folder() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/moduleXXXXXX";
-  if (mkdtemp(path.data()) == nullptr) return {};
-  return path;
-}
 
 // Copies the built numtour into the folder open as `folder`, as `name`.
 bool copy_numtour(int folder, const std::string& name) {
@@ -66,7 +60,7 @@ TEST(ModuleName, Utf8FileNameGivesCp866Bytes) {
       {"тест€é", "\xE2\xA5\xE1\xE2??"},
       {"bad\xFF\xD0name", "bad??name"},
   };
-  const std::string folder_path = temporary_folder();
+  const std::string folder_path = dialogue::make_temporary_folder("module");
   ASSERT_FALSE(folder_path.empty());
   const int folder = open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
@@ -92,7 +86,7 @@ TEST(ModuleName, PathLongerThanTheSystemsLimit) {
     GTEST_SKIP() << "the program runs through NUMTOUR_COMMAND";
   }
   constexpr int depth = 22;
-  const std::string top = temporary_folder();
+  const std::string top = dialogue::make_temporary_folder("module");
   ASSERT_FALSE(top.empty());
   std::vector<int> folders{open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   ASSERT_GE(folders.back(), 0);

@@ -6,10 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "convertor.h"
 #include "numtour/texts.h"
 #include "program_runner.h"
-#include "report_check.h"
+#include "report_expectations.h"
 
 namespace {
 

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "convertor.h"
 #include "program_runner.h"
-#include "real_writer.h"
-#include "report_check.h"
+#include "report_expectations.h"
+#include "span_mean_model.h"
 #include "spanmean/texts.h"
 
 namespace {
@@ -30,14 +29,13 @@ const std::string count_prompt = line(prompt_count);
 const std::string through_menu = count_prompt + line(prompt_mode) + line(menu);
 
 std::string mean_line(std::string_view printed) {
-  return convertor::cyr_to_oem(std::string(mean_label)) + std::string(printed) + "\r\n";
+  return dialogue::console_text(mean_label) + std::string(printed) + "\r\n";
 }
 
 std::string keyboard_run(std::string_view printed_mean) {
   return through_menu + line(prompt_elements) + mean_line(printed_mean);
 }
 
-using dialogue::escaped;
 using dialogue::report_address;
 
 void expect_spanmean_report(const RunResult& run, const std::string& failure_class,
@@ -252,7 +250,7 @@ GeneratorRun parse_generator_run(const RunResult& run, std::size_t count) {
     parsed.values.push_back(std::stoi(text));
     position = end + 2;
   }
-  const std::string label = convertor::cyr_to_oem(std::string(mean_label));
+  const std::string label = dialogue::console_text(mean_label);
   const std::string rest = run.out.substr(position);
   if (rest.size() < label.size() + 2 || rest.compare(0, label.size(), label) != 0 ||
       rest.compare(rest.size() - 2, 2, "\r\n") != 0) {
@@ -263,29 +261,16 @@ GeneratorRun parse_generator_run(const RunResult& run, std::size_t count) {
   return parsed;
 }
 
-// The mean of the echoed values, recomputed here: first minimum, first maximum,
-// the exact sum of the span, its division, rendered by the console's writer.
+// The mean of the echoed values, worked out exactly (span_mean_model.h); and,
+// independently of any rounding rule, within half a hundredth of the quotient.
 void expect_mean_of_echo(const GeneratorRun& parsed) {
   const std::vector<std::int32_t>& v = parsed.values;
   ASSERT_FALSE(v.empty());
-  std::size_t min_position = 0;
-  std::size_t max_position = 0;
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    if (v[i] < v[min_position]) min_position = i;
-    if (v[i] > v[max_position]) max_position = i;
-  }
-  const std::size_t low = std::min(min_position, max_position);
-  const std::size_t high = std::max(min_position, max_position);
-  std::int64_t sum = 0;
-  for (std::size_t i = low; i <= high; ++i) sum += v[i];
-  const auto length = static_cast<std::int64_t>(high - low + 1);
-  const double mean =
-      static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(length));
-  EXPECT_EQ(parsed.printed_mean,
-            console::fixed_real_form(console::Extended::from_double(mean), 2, 2).view());
+  EXPECT_EQ(parsed.printed_mean, exact::expected_span_mean_text(v));
 
-  // Independently of any floating point: the printed hundredths lie within half
-  // a hundredth of the exact quotient sum / length.
+  const exact::Span span = exact::first_extremes_span(v);
+  const std::int64_t sum = span.sum;
+  const std::int64_t length = span.length;
   const std::regex shape("([0-9]+)\\.([0-9]{2})");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(parsed.printed_mean, match, shape)) << parsed.printed_mean;

@@ -17,16 +17,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "program_runner.h"
+#include "temporary_files.h"
 
 namespace {
 
+using dialogue::file_text;
 using dialogue::Program;
 using namespace std::chrono_literals;
 
@@ -34,13 +34,6 @@ constexpr long long read_size = 128;  // the 128-byte reader's read
 
 // The program's standard error while it writes its report there.
 const std::string write_on_standard_error = std::to_string(SYS_write) + " 0x2 ";
-
-std::string file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // What a run shows.
 struct Seen {
@@ -64,6 +57,15 @@ bool fill(int fd) {
   const bool full = errno == EAGAIN;
   fcntl(fd, F_SETFL, flags);
   return full;
+}
+
+// Where a reader that takes read_size bytes at a time stands once it has
+// dropped the first line of `text`: at the end of the read that holds the
+// line's end. (The first line of a memory map ends with the path of the
+// mapped program, so its length depends on where the tests were built.)
+long long end_of_first_line_read(const std::string& text) {
+  const auto line_length = static_cast<long long>(text.find('\n')) + 1;
+  return (line_length + read_size - 1) / read_size * read_size;
 }
 
 // Runs `program` with standard input on `path`, opened here; `owner`, if not
@@ -145,14 +147,20 @@ void check_system_file(const SystemFileCase& row) {
   SCOPED_TRACE(row.name);
   Seen small;
   Seen ahead;
+  std::string text;  // the file's text before the 128-byte run
   for (const bool small_reads : {true, false}) {
     const pid_t owner = row.path == nullptr ? start_owner() : 0;
     const std::string path =
         row.path == nullptr ? "/proc/" + std::to_string(owner) + "/maps" : row.path;
+    if (small_reads) text = file_text(path);
     (small_reads ? small : ahead) = run(row.program, path, small_reads, owner);
   }
-  // The row proves what it says: the program read one read_size and failed on it.
-  EXPECT_EQ(small.position_at_report, read_size);
+  // The row proves what it says: the first token is invalid, and the program
+  // read whole reads of read_size through the end of its line, left text
+  // unread behind them, and failed there.
+  ASSERT_NE(text.find('\n'), std::string::npos) << text;
+  EXPECT_EQ(small.position_at_report, end_of_first_line_read(text));
+  EXPECT_LT(small.position_at_report, static_cast<long long>(text.size()));
   EXPECT_NE(small.err.find("Exception EInOutError "), std::string::npos) << small.err;
   EXPECT_EQ(ahead.position_at_report, small.position_at_report);
   EXPECT_EQ(ahead.position_after, small.position_after);
@@ -161,7 +169,7 @@ void check_system_file(const SystemFileCase& row) {
   } else {
     // Two processes' maps: their first lines, the test program's own image,
     // are the same in both; what follows may differ by the test's own memory.
-    const auto first_line = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    const auto first_line = [](const std::string& map) { return map.substr(0, map.find('\n')); };
     EXPECT_EQ(first_line(ahead.next_reader), first_line(small.next_reader));
   }
   EXPECT_EQ(ahead.next_reader_error, small.next_reader_error);

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "convertor.h"
 #include "cp866.h"
 #include "numtour/texts.h"
 #include "program_runner.h"
-#include "report_check.h"
+#include "report_expectations.h"
 #include "spanmean/texts.h"
+#include "temporary_files.h"
 #include "terminal_session.h"
 
 namespace {
@@ -79,7 +79,7 @@ std::vector<std::string> shown_lines(const std::string& bytes) {
 
 // A text of the program's own (Windows-1251) as the screen shows it.
 std::string shown(std::string_view text) {
-  return shown_lines(convertor::cyr_to_oem(std::string(text))).front();
+  return shown_lines(dialogue::console_text(text)).front();
 }
 
 std::vector<std::string> screen_lines(const std::string& screen) {
@@ -348,10 +348,10 @@ TEST(TerminalDialogue, OtherLocalesGetTheRawBytes) {
   ASSERT_TRUE(session.wait_for_input());
   session.type_line("x");
   EXPECT_EQ(session.wait_for_exit(), 1);
-  const std::string title = convertor::cyr_to_oem(std::string(numtour_texts::title_lab));
+  const std::string title = dialogue::console_text(numtour_texts::title_lab);
   // The terminal adds its CR to each LF.
   EXPECT_EQ(session.received().substr(0, title.size() + 3), title + "\r\r\n");
-  EXPECT_NE(session.received().find(convertor::cyr_to_oem(std::string(numtour_texts::prompt_a))),
+  EXPECT_NE(session.received().find(dialogue::console_text(numtour_texts::prompt_a)),
             std::string::npos);
   EXPECT_NE(session.received().find("Invalid numeric input."), std::string::npos);
 }
@@ -384,11 +384,8 @@ TEST(TerminalDialogue, ModuleNameOfAProgramFileDeletedWhileItRuns) {
   if (dialogue::program_command_replaced(Program::numtour)) {
     GTEST_SKIP() << "Linux terminal behaviour; the programs run through a command";
   }
-  const char* temporary = std::getenv("TMPDIR");
-  std::string directory =
-      std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
-      "/moduleXXXXXX";
-  ASSERT_NE(mkdtemp(directory.data()), nullptr);
+  const std::string directory = dialogue::make_temporary_folder("module");
+  ASSERT_FALSE(directory.empty());
   const std::string copy = directory + "/numtour";
   const std::string other = directory + "/other";
   for (const bool replaced : {false, true}) {

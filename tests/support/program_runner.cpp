@@ -9,11 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "temporary_files.h"
 
 namespace dialogue {
 
@@ -64,36 +65,6 @@ bool program_command_replaced(Program program) { return !replaced_command(progra
 
 namespace {
 
-class TempFile {
- public:
-  TempFile() {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/dialogueXXXXXX";
-    fd_ = mkstemp(path_.data());
-    if (fd_ < 0) throw std::runtime_error("mkstemp failed");
-  }
-  ~TempFile() {
-    close(fd_);
-    unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  int fd_;
-};
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
-
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -117,9 +88,9 @@ std::string module_name(Program program) {
 RunResult run_program(Program program, std::string_view input, const RunOptions& options) {
   const std::vector<std::string> command =
       options.executable.empty() ? program_command(program) : launched(options.executable);
-  TempFile input_file;
-  TempFile output_file;
-  TempFile error_file;
+  TemporaryFile input_file("dialogue");
+  TemporaryFile output_file("dialogue");
+  TemporaryFile error_file("dialogue");
   write_all(input_file.fd(), options.skipped_input);
   write_all(input_file.fd(), input);
   const auto input_start = static_cast<off_t>(options.skipped_input.size());
@@ -238,10 +209,10 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (!output_through_pipe && options.stdout_path.empty())
-    result.out = read_file(output_file.path());
-  result.err = read_file(error_file.path());
-  if (options.stdout_on_input) result.out = read_file(input_file.path());
-  if (options.stderr_on_input) result.err = read_file(input_file.path());
+    result.out = file_text(output_file.path());
+  result.err = file_text(error_file.path());
+  if (options.stdout_on_input) result.out = file_text(input_file.path());
+  if (options.stderr_on_input) result.err = file_text(input_file.path());
   return result;
 }
 

@@ -18,8 +18,10 @@
 namespace exact {
 
 inline std::string four_digit_exponent(int exponent) {
-  const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-  return std::string(exponent < 0 ? "-" : "+") + std::string(4 - digits.size(), '0') + digits;
+  std::string text = std::to_string(exponent < 0 ? -exponent : exponent);
+  text.insert(0, 4 - text.size(), '0');
+  text.insert(text.begin(), exponent < 0 ? '-' : '+');
+  return text;
 }
 
 inline std::string right_aligned(const std::string& text, std::size_t width) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input_model.h"
 #include "memory_streams.h"
 
 namespace {
@@ -219,48 +220,9 @@ TEST(InputLineDiscard, LongLinePassesThroughTheFixedBuffer) {
 
 namespace {
 
-// The reading of tokens and lines restated byte by byte over the whole input,
-// with no buffer: what the Input must give however the input is cut into
-// refills.
-class ReferenceInput {
- public:
-  explicit ReferenceInput(std::string bytes) : bytes_(std::move(bytes)) {}
-
-  std::string next_token(std::size_t limit) {
-    while (!ended_ && at_ < bytes_.size() && is_separator(bytes_[at_])) {
-      if (bytes_[at_] == end_mark)
-        ended_ = true;
-      else
-        ++at_;
-    }
-    std::string token;
-    while (!ended_ && at_ < bytes_.size() && token.size() < limit) {
-      if (bytes_[at_] == end_mark) ended_ = true;
-      if (is_separator(bytes_[at_])) break;
-      token += bytes_[at_++];
-    }
-    return token;
-  }
-
-  void discard_line() {
-    while (!ended_ && at_ < bytes_.size()) {
-      if (bytes_[at_] == end_mark) {
-        ended_ = true;
-        return;
-      }
-      if (bytes_[at_++] == '\n') return;
-    }
-  }
-
- private:
-  static constexpr char end_mark = 26;
-  static bool is_separator(char byte) { return static_cast<unsigned char>(byte) <= 32; }
-
-  std::string bytes_;
-  std::size_t at_ = 0;
-  bool ended_ = false;
-};
-
+// The reading of tokens and lines restated over the whole input, with no
+// buffer (input_model.h): what the Input must give however the input is cut
+// into refills.
 TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
   std::mt19937 random(20261215);
   for (int round = 0; round < 2000; ++round) {
@@ -289,7 +251,7 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
     }
     MemorySource source(std::move(steps));
     console::Input input(source);
-    ReferenceInput reference(bytes);
+    exact::InputModel reference(bytes);
     for (int op = 0; op < pieces + 5; ++op) {
       const unsigned kind = random() % 10;
       if (kind == 0) {
@@ -297,7 +259,7 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
         reference.discard_line();
       } else {
         const std::size_t limit = kind == 1 ? 64 : 32;
-        ASSERT_EQ(std::string(input.next_token(limit)), reference.next_token(limit)) << "op " << op;
+        ASSERT_EQ(input.next_token(limit), reference.token(limit)) << "op " << op;
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "integer_model.h"
 #include "uint128.h"
 
 namespace {
@@ -223,8 +224,14 @@ TEST(IntegerReader, EveryByteAloneAndEveryHighByteInsideANumber) {
   check(console::read_int64, cases);
 }
 
-// Exact arithmetic in 128 bits, a sign and a magnitude: independent of the
-// reader's 64-bit overflow checks and its modular negation.
+// The token's value from the integer model (integer_model.h), exact
+// arithmetic in 128 bits: independent of the reader's 64-bit overflow checks
+// and its modular negation.
+Case expected(const std::string& token, int bits) {
+  const exact::IntegerModel model = exact::model_integer(token, bits);
+  return {token, model.value, model.valid};
+}
+
 using console::Uint128;
 
 std::string decimal_text(Uint128 magnitude) {
@@ -237,34 +244,14 @@ std::string decimal_text(Uint128 magnitude) {
   return digits;
 }
 
-// The 64-bit pattern of a value of `bits` bits, as a signed number.
-std::int64_t twos_complement(Uint128 pattern, int bits) {
-  const auto low = static_cast<std::uint64_t>(pattern);
-  return bits == 32 ? std::int64_t{static_cast<std::int32_t>(static_cast<std::uint32_t>(low))}
-                    : static_cast<std::int64_t>(low);
-}
-
-// What a decimal token of the 32-bit (bits = 32) or 64-bit type must give.
-Case expected_decimal(const std::string& sign, const std::string& digits, int bits) {
-  Uint128 magnitude = 0;
-  for (const char ch : digits) {
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(ch - '0');  // at most 30 digits
-  }
-  const bool negative = sign == "-";
-  const Uint128 half_range = Uint128{1} << (bits - 1);
-  const bool in_range = negative ? magnitude <= half_range : magnitude < half_range;
-  const Uint128 pattern = negative ? (half_range << 1) - magnitude : magnitude;
-  return {sign + digits, in_range ? twos_complement(pattern, bits) : 0, in_range};
-}
-
 TEST(IntegerReader, RandomDecimalTokensMatchExactArithmetic) {
   std::mt19937_64 random(0x5EED2026);
   const std::string signs[] = {"", "+", "-"};
   std::vector<Case> cases32;
   std::vector<Case> cases64;
   const auto add = [&](const std::string& sign, const std::string& digits) {
-    cases32.push_back(expected_decimal(sign, digits, 32));
-    cases64.push_back(expected_decimal(sign, digits, 64));
+    cases32.push_back(expected(sign + digits, 32));
+    cases64.push_back(expected(sign + digits, 64));
   };
   for (int i = 0; i < 40000; ++i) {
     // Random digit strings of 1 to 22 digits, some with leading zeros.
@@ -288,22 +275,6 @@ TEST(IntegerReader, RandomDecimalTokensMatchExactArithmetic) {
   check(console::read_int64, cases64);
 }
 
-// What a hexadecimal token must give: the digits' value must stay below
-// 2^bits (which is the digit limit with leading zeros free), and a minus sign
-// negates it modulo 2^bits before it is read as two's complement.
-Case expected_hex(const std::string& sign, const std::string& prefix, const std::string& digits,
-                  int bits) {
-  Uint128 pattern = 0;
-  for (const char ch : digits) {
-    const int digit = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
-    pattern = pattern * 16 + static_cast<std::uint64_t>(digit);  // at most 20 significant digits
-  }
-  const Uint128 modulus = Uint128{1} << bits;
-  if (pattern >= modulus) return {sign + prefix + digits, 0, invalid};
-  const Uint128 value = sign == "-" ? (modulus - pattern) & (modulus - 1) : pattern;
-  return {sign + prefix + digits, twos_complement(value, bits), ok};
-}
-
 TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
   std::mt19937_64 random(0xC0FFEE);
   const std::string signs[] = {"", "+", "-"};
@@ -320,8 +291,9 @@ TEST(IntegerReader, RandomHexadecimalTokensMatchExactArithmetic) {
         7, 8, 9, 15, 16, 17, static_cast<std::size_t>(1 + random() % 20)};
     const std::size_t count = lengths[random() % 7];
     for (std::size_t d = 0; d < count; ++d) digits += hex_digits[random() % hex_digits.size()];
-    cases32.push_back(expected_hex(sign, prefix, digits, 32));
-    cases64.push_back(expected_hex(sign, prefix, digits, 64));
+    const std::string token = sign + prefix;
+    cases32.push_back(expected(token + digits, 32));
+    cases64.push_back(expected(token + digits, 64));
   }
   check(console::read_int32, cases32);
   check(console::read_int64, cases64);
@@ -369,10 +341,9 @@ TEST(IntegerReader, ShortDecimalsFromWordsMatchExactArithmetic) {
     const std::string digits = token.substr(sign ? 1 : 0);
     const bool form = !digits.empty() && digits.size() <= 16 &&
                       digits.find_first_not_of("0123456789") == std::string::npos;
-    const Case expected = form ? expected_decimal(token.substr(0, sign ? 1 : 0), digits, 32)
-                               : Case{token, 0, invalid};
-    ASSERT_EQ(word.valid, expected.valid) << "token \"" << token << "\"";
-    ASSERT_EQ(word.value, expected.value) << "token \"" << token << "\"";
+    const Case wanted = form ? expected(token, 32) : Case{token, 0, invalid};
+    ASSERT_EQ(word.valid, wanted.valid) << "token \"" << token << "\"";
+    ASSERT_EQ(word.value, wanted.value) << "token \"" << token << "\"";
   }
 }
 

@@ -20,6 +20,8 @@
 #include "uint128.h"
 #include "x87_oracle.h"
 
+// The file's own names, apart from those of the other number tests.
+namespace real_reader_test {
 namespace {
 
 using console::Extended;
@@ -615,3 +617,4 @@ TEST(RealReaderRounding, NearHalfwayTokensAgreeWithExactArithmetic) {
 }
 
 }  // namespace
+}  // namespace real_reader_test

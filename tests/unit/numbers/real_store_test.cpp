@@ -13,6 +13,8 @@
 
 #include "store_model.h"
 
+// The file's own names, apart from those of the other number tests.
+namespace real_store_test {
 namespace {
 
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
@@ -139,3 +141,4 @@ TEST(RealStore, CompRoundsTiesToEven) {
 }
 
 }  // namespace
+}  // namespace real_store_test

@@ -2,7 +2,7 @@
 
 #include "uint128.h"
 
-namespace fuzz {
+namespace exact {
 namespace {
 
 using console::Uint128;
@@ -68,4 +68,4 @@ IntegerModel model_integer(std::string_view token, int bits) {
   return {true, twos_complement(negative ? modulus - magnitude : magnitude, bits)};
 }
 
-}  // namespace fuzz
+}  // namespace exact

@@ -1,6 +1,6 @@
 #include "input_model.h"
 
-namespace fuzz {
+namespace exact {
 
 namespace {
 constexpr char end_of_input_mark = 26;
@@ -27,4 +27,4 @@ void InputModel::discard_line() {
   position_ = line_end == std::string_view::npos ? data_.size() : line_end + 1;
 }
 
-}  // namespace fuzz
+}  // namespace exact

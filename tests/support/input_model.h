@@ -1,16 +1,17 @@
 #pragma once
 
 // An independent model of standard input as the programs read it, for the
-// dialogue fuzz targets: tokens of bytes above 32 after any bytes 0..32, at
-// most a given length; the line discard up to and including the next LF; the
-// end of the data or the first Ctrl+Z (byte 26) ends the input for good.
+// input's unit tests and the dialogue fuzz targets: tokens of bytes above 32
+// after any bytes 0..32, at most a given length; the line discard up to and
+// including the next LF; the end of the data or the first Ctrl+Z (byte 26)
+// ends the input for good.
 //
 // Example, with "  42 7\r\n9\r\n": token(32) == "42"; discard_line(); token(32) == "9".
 
 #include <cstddef>
 #include <string_view>
 
-namespace fuzz {
+namespace exact {
 
 class InputModel {
  public:
@@ -25,4 +26,4 @@ class InputModel {
   std::size_t position_ = 0;
 };
 
-}  // namespace fuzz
+}  // namespace exact

@@ -1,14 +1,15 @@
 #pragma once
 
 // An independent reading of an integer token, with 128-bit arithmetic, for the
-// fuzz oracles: the value the console's integer reader must give, or invalid.
+// integer reader's unit tests and the fuzz oracles: the value the console's
+// integer reader must give, or invalid.
 //
 // Example: model_integer("-$1", 32) == {true, -1}; model_integer("2147483648", 32).valid == false
 
 #include <cstdint>
 #include <string_view>
 
-namespace fuzz {
+namespace exact {
 
 struct IntegerModel {
   bool valid;
@@ -18,4 +19,4 @@ struct IntegerModel {
 // `bits` is 32 or 64.
 IntegerModel model_integer(std::string_view token, int bits);
 
-}  // namespace fuzz
+}  // namespace exact

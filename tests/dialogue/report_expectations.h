@@ -1,17 +1,20 @@
 #pragma once
 
-// What every dialogue test shares: the checks of the failure report, and the
-// programs' text as a console gets it.
+// What every dialogue test shares beyond the report check (report_check.h):
+// the report expected of a run, with its message as a regular expression, and
+// what a run may meet on this machine or under a command that starts the
+// programs.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
 
-#include "convertor.h"
 #include "program_runner.h"
+#include "report_check.h"
 
 namespace dialogue {
 
@@ -53,35 +56,21 @@ inline std::string address_space_limit_untestable() {
   return {};
 }
 
-// A line of the programs' own text as a console gets it: CP866 bytes, CR LF.
-inline std::string line(std::string_view text) {
-  return convertor::cyr_to_oem(std::string(text)) + "\r\n";
-}
-
-// `text` with its full stops made literal for a regular expression.
-inline std::string escaped(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"([.])"), R"(\.)");
-}
-
 // The one report on standard error and exit code 1. `message` is a regular
 // expression (without the full stop the report adds); the address may be any
 // eight upper-case hexadecimal digits.
 inline void expect_report(const RunResult& run, Program program, const std::string& failure_class,
                           const std::string& message) {
-  const std::regex shape("Exception " + failure_class + " in module " +
-                         escaped(module_name(program)) + " at [0-9A-F]{8}\\.\r\n" + message +
-                         "\\.\r\n\r\n");
-  EXPECT_TRUE(std::regex_match(run.err, shape)) << "standard error: " << run.err;
+  const std::optional<ReportParts> report = parse_report(run.err);
+  EXPECT_TRUE(report && report->failure_class == failure_class &&
+              report->module == module_name(program) &&
+              std::regex_match(report->message, std::regex(message)))
+      << "standard error: " << run.err;
   EXPECT_EQ(run.exit_code, 1);
 }
 
 // The eight hexadecimal digits of the report's address, or "" without a report.
-inline std::string report_address(const RunResult& run) {
-  std::smatch match;
-  const std::string& err = run.err;
-  if (!std::regex_search(err, match, std::regex(" at ([0-9A-F]{8})\\."))) return {};
-  return match[1];
-}
+inline std::string report_address(const RunResult& run) { return report_address(run.err); }
 
 // True when the programs under test are the Windows build (run under wine):
 // their failing writes report Windows error numbers.
