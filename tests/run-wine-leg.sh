@@ -60,9 +60,8 @@ programs=("$build/numtour/numtour.exe" "$build/spanmean/spanmean.exe")
 
 step "imported DLLs"
 # Only what every Windows has; a new dependency must be added here on purpose.
-# KERNEL32: the system calls; msvcrt: the C runtime that MinGW-w64 builds on;
-# USER32: CharToOemA, for the module name in the failure report.
-allowed_dlls="KERNEL32.dll msvcrt.dll USER32.dll"
+# KERNEL32: the system calls; msvcrt: the C runtime that MinGW-w64 builds on.
+allowed_dlls="KERNEL32.dll msvcrt.dll"
 for exe in "${programs[@]}"; do
   dlls="$("$mingw-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)"
   echo "$(basename "$exe"): $(echo $dlls)"
