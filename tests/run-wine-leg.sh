@@ -183,9 +183,8 @@ fi
 
 step "unit tests under wine"
 # Now and then wine fails to start a program at all: it ends at once, with no
-# output (seen once in about twenty starts of a test program, never again on
-# its rerun). Only such a start is tried again; a test program that ran and
-# failed fails the leg.
+# output, and starts it on a rerun. Only such a start is tried again; a test
+# program that ran and failed fails the leg.
 unit_tests="$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p')"
 [ -n "$unit_tests" ] || fail "no unit tests listed"
 log="$build/unit-test-output.txt"
