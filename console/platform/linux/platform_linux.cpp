@@ -192,13 +192,16 @@ std::string linked_program_path() {
 // the system for the program as AT_EXECFN), with the symbolic links of its
 // last part followed as the system followed them: the name of the file
 // itself, not of a link to it. Neither /proc nor a file descriptor is needed;
-// the path is shorter than 4096 bytes, or execve would not have taken it.
+// the path is shorter than 4096 bytes, or execve would not have taken it. A
+// relative path counts from the folder the program started in, which the
+// programs never leave.
 std::string started_program_path() {
+  // The system's own limit of links followed for one path.
+  constexpr int most_links = 40;
   const auto* const started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // NOLINT
   if (started == nullptr) return {};
   std::string path = started;
-  // 40 links at most, the system's own limit for one path.
-  for (int link = 0; link < 40; ++link) {
+  for (int link = 0; link < most_links; ++link) {
     struct stat named {};
     if (lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) break;
     const std::string target = link_text(path.c_str());
@@ -220,9 +223,10 @@ bool names_running_program(const std::string& path) {
 // The path on the line of the program's image in /proc/self/maps, or "" when
 // it cannot be read. The map gives a path of any length, but writes a line
 // feed in a name as the four characters "\012" and marks a deleted file as
-// /proc/self/exe does; both are undone here. Used only when the started path
-// no longer names the running file (it was deleted or replaced, most likely,
-// so the mark is taken as the system's).
+// /proc/self/exe does; both are undone here, though a name may hold either
+// text of its own. Used only when the started path no longer names the
+// running file: most likely it was deleted or replaced, so the mark is taken
+// as the system's.
 std::string mapped_program_path() {
   const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (maps < 0) return {};
