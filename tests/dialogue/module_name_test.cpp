@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -64,7 +65,7 @@ RunResult run_copy(int folder, const std::string& name, const std::string& path,
   EXPECT_TRUE(copy_numtour(folder, name));
   options.executable = path;
   options.directory = folder;
-  const RunResult run = dialogue::run_program(Program::numtour, "x\r\n", options);
+  RunResult run = dialogue::run_program(Program::numtour, "x\r\n", options);
   unlinkat(folder, name.c_str(), 0);
   return run;
 }
@@ -93,11 +94,12 @@ TEST(ModuleName, FileNameGivesCp866Bytes) {
   ASSERT_FALSE(folder_path.empty());
   const int folder = open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
+  const std::string folder_prefix = folder_path + "/";
   for (const Case& c : cases) {
     if (c.linux_only && windows_programs()) continue;
     SCOPED_TRACE(c.file_name);
     const std::string name = c.file_name + suffix;
-    const RunResult run = run_copy(folder, name, folder_path + "/" + name);
+    const RunResult run = run_copy(folder, name, folder_prefix + name);
     EXPECT_EQ(reported_module(run), c.reported + suffix);
     EXPECT_EQ(run.exit_code, 1);
   }
@@ -126,7 +128,8 @@ bool loads_shared_libraries(const std::string& path) {
   if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
   for (unsigned index = 0; index < header.e_phnum; ++index) {
     ElfW(Phdr) entry{};
-    file.seekg(static_cast<std::streamoff>(header.e_phoff + index * header.e_phentsize));
+    file.seekg(
+        static_cast<std::streamoff>(header.e_phoff + std::uint64_t{index} * header.e_phentsize));
     if (!file.read(reinterpret_cast<char*>(&entry), sizeof entry)) return false;
     if (entry.p_type == PT_INTERP) return true;
   }
@@ -144,25 +147,25 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
       GTEST_SKIP() << "the Linux system's own routes to the name (the programs run through "
                       "NUMTOUR_COMMAND)";
     }
-    top_ = temporary_folder();
-    ASSERT_FALSE(top_.empty());
-    folders_.push_back(open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_GE(folders_.back(), 0);
+    top = temporary_folder();
+    ASSERT_FALSE(top.empty());
+    folders.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(folders.back(), 0);
     for (int level = 0; level < depth; ++level) {
-      ASSERT_EQ(mkdirat(folders_.back(), folder_name(level).c_str(), 0755), 0);
-      folders_.push_back(
-          openat(folders_.back(), folder_name(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      ASSERT_GE(folders_.back(), 0);
+      ASSERT_EQ(mkdirat(folders.back(), folder_name(level).c_str(), 0755), 0);
+      folders.push_back(
+          openat(folders.back(), folder_name(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      ASSERT_GE(folders.back(), 0);
     }
   }
 
   void TearDown() override {
-    for (std::size_t level = folders_.size(); level-- > 1;) {
-      close(folders_[level]);
-      unlinkat(folders_[level - 1], folder_name(static_cast<int>(level) - 1).c_str(), AT_REMOVEDIR);
+    for (std::size_t level = folders.size(); level-- > 1;) {
+      close(folders[level]);
+      unlinkat(folders[level - 1], folder_name(static_cast<int>(level) - 1).c_str(), AT_REMOVEDIR);
     }
-    if (!folders_.empty()) close(folders_.front());
-    if (!top_.empty()) rmdir(top_.c_str());
+    if (!folders.empty()) close(folders.front());
+    if (!top.empty()) rmdir(top.c_str());
   }
 
   static std::string folder_name(int level) {
@@ -173,10 +176,10 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
     RunOptions options;
     options.open_file_limit = c.open_file_limit;
     options.without_proc = c.without_proc;
-    const int folder = c.long_path ? folders_.back() : folders_.front();
+    const int folder = c.long_path ? folders.back() : folders.front();
     if (c.link.empty()) return run_copy(folder, c.file_name, "./" + c.file_name, options);
     EXPECT_EQ(symlinkat(c.file_name.c_str(), folder, c.link.c_str()), 0);
-    const RunResult result = run_copy(folder, c.file_name, "./" + c.link, options);
+    RunResult result = run_copy(folder, c.file_name, "./" + c.link, options);
     unlinkat(folder, c.link.c_str(), 0);
     return result;
   }
@@ -188,8 +191,8 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
     EXPECT_EQ(result.exit_code, 1);
   }
 
-  std::string top_;
-  std::vector<int> folders_;
+  std::string top;
+  std::vector<int> folders;
 };
 
 TEST_F(ModuleNameAtLinuxEdges, PathLongerThanTheSystemsLimit) {

@@ -206,7 +206,10 @@ std::string started_program_path() {
     if (lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) break;
     const std::string target = link_text(path.c_str());
     if (target.empty()) break;
-    path = target.front() == '/' ? target : path.substr(0, path.find_last_of('/') + 1) + target;
+    // A relative link counts from the link's own folder.
+    if (target.front() == '/') path.clear();
+    path.erase(path.find_last_of('/') + 1);
+    path += target;
   }
   return path;
 }
