@@ -7,7 +7,7 @@
 // and prints the mean of the elements from the first minimum to the first
 // maximum with two decimals. With "unsynced" the streams are first cut loose
 // from C's stdio (std::ios::sync_with_stdio(false)), the usual first step of a
-// student who finds the plain program slow: about three times as fast.
+// student who finds the plain program slow.
 
 #include <algorithm>
 #include <cstddef>

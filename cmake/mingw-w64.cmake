@@ -19,8 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The oldest Windows the programs run on: Windows 7 SP1. The headers then hide
-# every later function, so that none is imported by accident; a later one is
-# used only where the code looks it up at run time and has a way for Windows 7.
+# every later function, so that none is imported by accident. tools/check-tidy
+# reads the value from this line.
 set(windows_version_floor 0x0601)
 string(APPEND CMAKE_CXX_FLAGS_INIT
        " -D_WIN32_WINNT=${windows_version_floor} -DWINVER=${windows_version_floor}")

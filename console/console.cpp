@@ -96,7 +96,6 @@ void Console::fail(FailureClass failure, const void* where, int io_code) noexcep
   std::string report = format_failure_report(failure, io_code, platform::module_file_name(),
                                              platform::code_offset(where));
   report += "\r\n";
-  platform::ansi_to_oem(report);
   platform::write(platform::StdHandle::error, report.data(), report.size());
   platform::exit_process(1);
 }

@@ -19,14 +19,12 @@
 #include "integer_reader.h"
 #include "integer_writer.h"
 #include "output.h"
+#include "token_limits.h"
 
 namespace console {
 
 class Console {
  public:
-  static constexpr std::size_t integer_token_limit = 32;
-  static constexpr std::size_t real_token_limit = 64;
-
   Console(ByteSource& in, ByteSink& out) noexcept : input_(in), output_(out) {}
 
   // The console of the standard handles, made at the first call.

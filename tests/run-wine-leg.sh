@@ -67,9 +67,8 @@ programs=("$build/numtour/numtour.exe" "$build/spanmean/spanmean.exe")
 
 step "imported DLLs"
 # Only what every Windows has; a new dependency must be added here on purpose.
-# KERNEL32: the system calls; msvcrt: the C runtime that MinGW-w64 builds on;
-# USER32: CharToOemA, for the module name in the failure report.
-allowed_dlls="KERNEL32.dll msvcrt.dll USER32.dll"
+# KERNEL32: the system calls; msvcrt: the C runtime that MinGW-w64 builds on.
+allowed_dlls="KERNEL32.dll msvcrt.dll"
 for exe in "${programs[@]}"; do
   dlls="$("$mingw-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)"
   echo "$(basename "$exe"): $(echo $dlls)"
@@ -201,9 +200,8 @@ fi
 
 step "unit tests under wine"
 # Now and then wine fails to start a program at all: it ends at once, with no
-# output (seen once in about twenty starts of a test program, never again on
-# its rerun). Only such a start is tried again; a test program that ran and
-# failed fails the leg.
+# output, and starts it on a rerun. Only such a start is tried again; a test
+# program that ran and failed fails the leg.
 unit_tests="$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p')"
 [ -n "$unit_tests" ] || fail "no unit tests listed"
 log="$build/unit-test-output.txt"

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "token_limits.h"
 #include "token_map.h"
 
 namespace console {
@@ -24,8 +25,8 @@ namespace console {
 class Input {
  public:
   static constexpr std::size_t buffer_size = 128;
-  static constexpr std::size_t max_token_length = 64;
-  static constexpr char end_of_input_mark = 26;  // Ctrl+Z
+  static constexpr std::size_t max_token_length = real_token_limit;  // the longer of the two
+  static constexpr char end_of_input_mark = 26;                      // Ctrl+Z
 
   explicit Input(ByteSource& source) noexcept : source_(source) {}
 

@@ -44,11 +44,9 @@ void Output::write(std::string_view bytes) noexcept {
   }
 }
 
+// The way through write(), which gives the sink the same bytes as the room
+// of reserve_line_end(); Console::end_line tries that room first, in line.
 void Output::end_line() noexcept {
-  if (char* const at = reserve_line_end()) {
-    commit_line(at, at);
-    return;
-  }
   write(line_end);
   if (opening_.console) flush();
 }

@@ -39,7 +39,8 @@ char* write_magnitude(char* out, std::uint64_t magnitude) noexcept;
   // All three digits go into one word, lowest byte first, and the leading
   // zeros are shifted out: no branch on the length, which varies from one
   // value to the next. The word's bytes past the form are written too.
-  // Faster than std::to_chars here (number_reading_bench, console_echo_line).
+  // Chosen over std::to_chars for speed on the echo path (number_reading_bench,
+  // console_echo_line, times it).
   const auto short_magnitude = static_cast<std::uint32_t>(magnitude);
   const std::uint32_t rest = short_magnitude % 100;
   const std::uint32_t digits =

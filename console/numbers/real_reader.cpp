@@ -11,14 +11,11 @@
 #include "extended.h"
 #include "extended_rounding.h"
 #include "real_token.h"
+#include "token_limits.h"
 
 namespace console {
 
 namespace {
-
-// The number reading never forms a longer token; with at most this many digits
-// the exact arithmetic below stays well inside Bignum's capacity.
-constexpr std::size_t max_token_length = 64;
 
 // Adjusted exponents (written exponent minus digits after the point) at or
 // beyond these bounds decide the result without looking at the digits.
@@ -48,9 +45,9 @@ RealReading signed_infinity(bool negative, RealStatus status) noexcept {
 }
 
 // The significant digits of a mantissa: leading and trailing zeros removed,
-// the trailing ones moved into the exponent. At most max_token_length digits.
+// the trailing ones moved into the exponent. At most real_token_limit digits.
 struct Mantissa {
-  std::array<char, max_token_length> digits{};
+  std::array<char, real_token_limit> digits{};
   int count = 0;
   std::int64_t exponent = 0;  // value = digits * 10^exponent
 };
@@ -155,7 +152,7 @@ RealReading decimal_to_extended(bool negative, std::string_view integer_digits,
 }  // namespace
 
 RealReading read_real(std::string_view token) noexcept {
-  if (token.size() > max_token_length) return {Extended::zero(false), RealStatus::invalid};
+  if (token.size() > real_token_limit) return {Extended::zero(false), RealStatus::invalid};
   const RealToken parts = scan_real_token(token);
   if (!parts.valid) {
     // The digits met before the offending character, as one whole number.

@@ -7,15 +7,11 @@
 //
 // The codes of the report's table are positive. On Windows the system's error
 // number is the code as it is (ERROR_FILE_NOT_FOUND is 2, file_not_found). On
-// POSIX an error that means a table code gets it (error_code_of_errno); any
-// other is carried as a system error, a value of its own kind, so that its
-// number never reads as a table code: errno 5 (EIO) must be "I/O error 5",
-// not "File access denied".
+// POSIX an error that means a table code gets it (the Linux adapter's
+// error_code_of_errno); any other is carried as a system error, a value of
+// its own kind, so that its number never reads as a table code.
 //
-//   error_code_of_errno(ENOENT) == file_not_found;  error_code_of_errno(EIO) == system_error(5);
 //   is_system_error(system_error(5)) && system_error_number(system_error(5)) == 5
-
-#include <cerrno>
 
 namespace console {
 
@@ -37,18 +33,5 @@ constexpr int invalid_numeric_input = 106;
 constexpr int system_error(int number) noexcept { return -number; }
 constexpr bool is_system_error(int code) noexcept { return code < 0; }
 constexpr int system_error_number(int code) noexcept { return -code; }
-
-// The error code of a POSIX error number: the named code for the errors that
-// mean it, a system error for every other.
-constexpr int error_code_of_errno(int number) noexcept {
-  switch (number) {
-    case ENOENT: return file_not_found;
-    case EMFILE:
-    case ENFILE: return too_many_open_files;
-    case EACCES:
-    case EPERM: return file_access_denied;
-    default: return system_error(number);
-  }
-}
 
 }  // namespace console

@@ -50,16 +50,13 @@ IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept;
 // UTF-16; files, pipes and other consoles get the bytes themselves.
 IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept;
 
-// The running module's file name without its directory ("numtour", "numtour.exe").
+// The running module's file name without its directory ("numtour",
+// "numtour.exe"), in code page 866 as the console shows text: each character
+// of the name becomes its CP866 byte, '?' for one the code page lacks.
 std::string module_file_name();
 
 // Offset of a code address from the start of the module image holding it.
 std::uint32_t code_offset(const void* address) noexcept;
-
-// Converts a text of the system's own, such as the module name, to the
-// console's code page in place: on Windows from the ANSI code page to the OEM
-// one, on Linux from UTF-8 to code page 866.
-void ansi_to_oem(std::string& text) noexcept;
 
 // Zero-filled storage of `bytes` bytes straight from the system, for one large
 // array that lives until the program ends; nullptr when the system refuses.

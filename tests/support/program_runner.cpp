@@ -1,8 +1,10 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,8 +88,10 @@ std::string module_name(Program program) {
 }
 
 RunResult run_program(Program program, std::string_view input, const RunOptions& options) {
-  const std::vector<std::string> command =
-      options.executable.empty() ? program_command(program) : launched(options.executable);
+  // A given executable takes the place of the command's last word: the
+  // program, after wine or the launcher of another processor.
+  std::vector<std::string> command = program_command(program);
+  if (!options.executable.empty()) command.back() = options.executable;
   TemporaryFile input_file("dialogue");
   TemporaryFile output_file("dialogue");
   TemporaryFile error_file("dialogue");
@@ -155,6 +159,17 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_DFL);  // as a shell starts a program: a write past it kills
+    }
+    if (options.open_file_limit != 0) {
+      const rlimit limit{options.open_file_limit, options.open_file_limit};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    // The new namespace's mounts are its own: the empty /proc is seen by no
+    // other process.
+    if (options.without_proc && (unshare(CLONE_NEWNS) != 0 ||
+                                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                                 mount("none", "/proc", "tmpfs", 0, nullptr) != 0)) {
+      _exit(without_proc_refused);
     }
     if (options.directory >= 0 && fchdir(options.directory) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);

@@ -11,6 +11,9 @@ namespace dialogue {
 
 enum class Program { numtour, spanmean };
 
+// The exit code of a run whose /proc could not be hidden (RunOptions::without_proc).
+constexpr int without_proc_refused = 125;
+
 struct RunOptions {
   bool close_stdin = false;      // start with standard input not open
   bool close_stdout = false;     // start with standard output not open
@@ -26,8 +29,15 @@ struct RunOptions {
                                           // (0: the reading end is closed before the start)
   unsigned long address_space_limit = 0;  // bytes; 0 for none
   unsigned long file_size_limit = 0;      // bytes a file may be written to; 0 for none
+  unsigned long open_file_limit = 0;      // file descriptors the program may have; 0 for none
+  // Start the program with an empty file system over /proc, in a mount
+  // namespace of its own, as in a container without /proc. Only root may;
+  // when the system refuses, the run ends with without_proc_refused and no program.
+  bool without_proc = false;
   // Start this file instead of the program (a copy of it under another name or
   // in another folder), from the folder open as `directory` unless that is -1.
+  // When a command starts the programs ("wine numtour.exe"), the file takes the
+  // place of the command's last word.
   std::string executable;
   int directory = -1;
   // With standard input from a file: bytes in the file before the input, the

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "extended.h"
 #include "real_forms.h"
 #include "uint128.h"
 
@@ -51,6 +52,19 @@ inline double expected_span_quotient(std::int64_t sum, std::uint32_t length) {
   return sum < 0 ? -magnitude_value : magnitude_value;
 }
 
+// A double's value as an extended real, exactly: m * 2^e with m in [0.5, 1)
+// is (m * 2^64) * 2^(e - 64), a 64-bit significand with its top bit set.
+inline console::Extended extended_of(double value) {
+  const bool negative = std::signbit(value);
+  if (value == 0) return {negative, 0, 0};
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  return {negative,
+          static_cast<std::uint16_t>(exponent - 64 + console::Extended::exponent_bias + 63),
+          significand};
+}
+
 // The span of a nonempty array: from the first minimum to the first maximum,
 // whichever comes first, both included.
 struct Span {
@@ -75,8 +89,7 @@ inline Span first_extremes_span(const std::vector<std::int32_t>& elements) {
 // The mean's text for a nonempty array.
 inline std::string expected_span_mean_text(const std::vector<std::int32_t>& elements) {
   const Span span = first_extremes_span(elements);
-  return expected_fixed_form(
-      console::Extended::from_double(expected_span_quotient(span.sum, span.length)), 2, 2);
+  return expected_fixed_form(extended_of(expected_span_quotient(span.sum, span.length)), 2, 2);
 }
 
 }  // namespace exact

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "error_codes.h"
+#include "error_code_of_errno.h"
 #include "platform.h"
 
 namespace platform {
@@ -20,7 +20,7 @@ inline IoResult read_descriptor(int fd, char* buffer, std::size_t capacity) noex
   for (;;) {
     const ssize_t got = ::read(fd, buffer, capacity);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, console::error_code_of_errno(errno)};
+    if (errno != EINTR) return {0, error_code_of_errno(errno)};
   }
 }
 
@@ -31,7 +31,7 @@ inline IoResult write_descriptor(int fd, const char* bytes, std::size_t length) 
     const ssize_t written = ::write(fd, bytes + done, length - done);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return {done, console::error_code_of_errno(errno)};
+      return {done, error_code_of_errno(errno)};
     }
     done += static_cast<std::size_t>(written);
   }

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
+#include <string>
 
 #include "console_text_windows.h"
+#include "cp866_utf16.h"
 #include "error_codes.h"
 #include "platform.h"
 #include "read_ahead.h"
@@ -105,12 +108,15 @@ IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept
   return {done, 0};
 }
 
+// The name comes as UTF-16, the system's own form of every file name, and
+// goes through the console's table: the same bytes on every Windows, whatever
+// its ANSI and OEM code pages.
 std::string module_file_name() {
-  // GetModuleFileNameA fills the whole buffer when the path does not fit (its
+  // GetModuleFileNameW fills the whole buffer when the path does not fit (its
   // end, the file name, is then cut off): a larger buffer is tried then.
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return "unknown";
     if (length < path.size()) {
       path.resize(length);
@@ -119,7 +125,21 @@ std::string module_file_name() {
     if (path.size() >= longest_path) return "unknown";
     path.resize(path.size() * 2);
   }
-  return path.substr(path.find_last_of('\\') + 1);
+  const std::u16string units(
+      path.begin() + static_cast<std::ptrdiff_t>(path.find_last_of(L'\\') + 1), path.end());
+  // At most one byte a unit. A file name holds no line feed, where one call
+  // of the conversion would stop; the loop takes the name whole all the same.
+  std::string name(units.size(), '\0');
+  std::size_t used = 0;
+  std::size_t made = 0;
+  while (used < units.size()) {
+    const cp866::Utf16Conversion piece = cp866::from_utf16(
+        units.data() + used, units.size() - used, name.data() + made, name.size() - made, false);
+    used += piece.units_used;
+    made += piece.bytes_made;
+  }
+  name.resize(made);
+  return name;
 }
 
 // The module holding an address is the allocation its region belongs to: the
@@ -131,13 +151,6 @@ std::uint32_t code_offset(const void* address) noexcept {
   }
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
                                     reinterpret_cast<std::uintptr_t>(region.AllocationBase));
-}
-
-// The ANSI form of CharToOem may convert in place: source and destination are
-// allowed to be the same buffer.
-void ansi_to_oem(std::string& text) noexcept {
-  if (text.empty()) return;
-  CharToOemA(text.data(), text.data());
 }
 
 void* allocate_zeroed(std::size_t bytes) noexcept {

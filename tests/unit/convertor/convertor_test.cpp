@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+
+#include "cp866.h"
 
 namespace {
 
@@ -30,6 +33,30 @@ TEST(CyrToOem, EveryByteMapsByItsRange) {
               expected_oem(static_cast<unsigned char>(value)))
         << "byte " << value;
   }
+}
+
+// The two homes of the Russian letters agree for all 256 bytes: this
+// arithmetic from Windows-1251, and the console's table of code page 866
+// (console/text/cp866.h). Windows-1251 holds А..я at 0xC0..0xFF in the order
+// of Unicode's U+0410..U+044F; each must land on the byte the table gives its
+// letter, and every other byte stays as it is.
+TEST(CyrToOem, LettersLandWhereTheConsolesTableHasThem) {
+  constexpr unsigned first_letter = 0xC0;  // А in Windows-1251
+  std::set<unsigned char> letter_bytes;
+  for (unsigned value = 0; value < 256; ++value) {
+    const auto converted = static_cast<unsigned char>(
+        convertor::cyr_to_oem(std::string(1, static_cast<char>(value)))[0]);
+    if (value < first_letter) {
+      EXPECT_EQ(converted, value) << "byte " << value;
+      continue;
+    }
+    const char32_t letter = U'А' + (value - first_letter);
+    EXPECT_EQ(converted, cp866::from_unicode(letter)) << "byte " << value;
+    EXPECT_EQ(cp866::to_unicode(converted), letter) << "byte " << value;
+    letter_bytes.insert(converted);
+  }
+  // Every letter's own byte: 64 letters, 64 bytes.
+  EXPECT_EQ(letter_bytes.size(), 64U);
 }
 
 TEST(CyrToOem, WholeTextKeepsLengthAndLeavesInputAlone) {

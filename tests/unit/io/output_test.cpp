@@ -137,7 +137,15 @@ TEST(OutputBlocks, PiecesWrittenInPlaceGoOutAsWrittenOnes) {
       if (in_place.commit(piece.size())) ++block_writes_seen;
       EXPECT_EQ(in_place.take_error(), written.take_error()) << "piece " << i;
       if (random() % 5 == 0) {
-        in_place.end_line();
+        // The line end in the block's room, as Console::end_line puts it
+        // (a console's goes the full way), and through write().
+        char* const line_at = in_place.reserve_line_end();
+        ASSERT_EQ(line_at == nullptr, console_sink);
+        if (line_at == nullptr) {
+          in_place.end_line();
+        } else if (in_place.commit_line(line_at, line_at)) {
+          ++block_writes_seen;
+        }
         written.end_line();
         EXPECT_EQ(in_place.take_error(), written.take_error()) << "piece " << i;
       }

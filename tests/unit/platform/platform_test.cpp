@@ -94,20 +94,6 @@ TEST(Platform, CodeOffsetsShareTheModuleStart) {
   EXPECT_EQ(platform::code_offset(here), offset_here);
 }
 
-TEST(Platform, AnsiToOemKeepsAsciiAsItIs) {
-  // Every code page conversion keeps the ASCII range; the failure report is
-  // made of it.
-  std::string all_ascii;
-  for (int code = 1; code < 128; ++code) all_ascii += static_cast<char>(code);
-  std::string converted = all_ascii;
-  platform::ansi_to_oem(converted);
-  EXPECT_EQ(converted, all_ascii);
-
-  std::string empty;
-  platform::ansi_to_oem(empty);
-  EXPECT_EQ(empty, "");
-}
-
 // Large storage, written a word a page and more: what is written stays, and
 // every other word is zero.
 TEST(Platform, ZeroedStorageKeepsWhatIsWrittenAndIsZeroElsewhere) {
