@@ -142,6 +142,11 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
       GTEST_SKIP() << "the Linux system's own routes to the name (the programs run through "
                       "NUMTOUR_COMMAND)";
     }
+    if (dialogue::launcher_given()) {
+      GTEST_SKIP() << "the Linux system's own routes to the name: under PROGRAM_LAUNCHER the "
+                      "launcher answers /proc/self/exe and the maps itself, and it needs file "
+                      "descriptors of its own";
+    }
     top = dialogue::make_temporary_folder("module");
     ASSERT_FALSE(top.empty());
     folders.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
