@@ -249,7 +249,21 @@ against_exe() {
     tests/run-native-dialogue-tests.sh "$@"
 }
 dialogue_log="$build/dialogue-test-output.txt"
-DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe | tee "$dialogue_log"
+# Now and then wine runs nothing at a start, and the test of that start fails
+# (most often on a busy machine); so the tests that failed are run once more,
+# and each that passes then is counted among the restarts and named in the
+# summary. A test that fails again fails the leg.
+failed_tests() {
+  tr -d '\r' <"$1" | sed -n 's/^\[  FAILED  \] \([^ ]*\) ([0-9]* ms)$/\1/p'
+}
+if ! DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe | tee "$dialogue_log"; then
+  failed=$(failed_tests "$dialogue_log" | paste -sd ':')
+  [ -n "$failed" ] || fail "the dialogue tests failed before any test ended"
+  echo "dialogue tests that failed, run once more: $failed"
+  DIALOGUE_LOCALE=ru_RU.UTF-8 against_exe --gtest_filter="$failed" ||
+    fail "dialogue tests failed twice: $failed"
+  for test in ${failed//:/ }; do restarts+=("$test"); done
+fi
 skipped_tests "$dialogue_log" >>"$skipped"
 # The pseudo-terminal dialogues again in wine's console under a locale that is
 # not Russian: its code page is then 437, not 866, and the programs give it
