@@ -54,6 +54,10 @@ struct PipeCase {
   // For the slow writer: written once the program has ended, before the
   // pipe's writing end is closed (what a grader's next step would send).
   std::string after = {};
+  // A pipe in packet mode (O_DIRECT), written a line a packet before the
+  // start (a page of the pipe each: a few hundred lines at most): a read ends
+  // at a packet's end and drops what it cannot take of it.
+  bool packets = false;
 };
 
 struct Seen {
@@ -142,7 +146,7 @@ int open_terminal(std::string& name) {
 Seen run(const PipeCase& row, bool small_reads) {
   Seen seen;
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
+  if (pipe2(ends, O_CLOEXEC | (row.packets ? O_DIRECT : 0)) != 0) {
     ADD_FAILURE() << "no pipe";
     return seen;
   }
@@ -152,7 +156,12 @@ Seen run(const PipeCase& row, bool small_reads) {
       ADD_FAILURE() << "the input does not fit the pipe";
       return seen;
     }
-    write_all(ends[1], row.input);
+    for (std::size_t at = 0; at < row.input.size();) {
+      const std::size_t line_end = row.packets ? row.input.find('\n', at) : std::string::npos;
+      const std::size_t next = line_end == std::string::npos ? row.input.size() : line_end + 1;
+      write_all(ends[1], std::string_view(row.input).substr(at, next - at));
+      at = next;
+    }
     close(ends[1]);
     ends[1] = -1;
   }
@@ -300,6 +309,10 @@ TEST(PipeInput, FilledBeforeTheStart) {
       {"overflow, numtour", Program::numtour, numbers + "1e5000\r\n" + trailer(3000)},
       {"invalid operation, numtour", Program::numtour,
        numbers + "4\r\n5\r\n1e19\r\n" + trailer(3000)},
+      {"a pipe in packet mode", Program::spanmean,
+       "30\r\n1\r\n" + element_lines(30) + "\r\n" + std::string(300, ' ') + "\r\n" +
+           std::string(3000, 'x') + "\r\nlast\r\n",
+       Feed::before_start, "", true},
   };
   for (const PipeCase& row : rows) check_pipe(row);
 }

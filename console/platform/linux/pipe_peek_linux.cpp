@@ -6,6 +6,7 @@
 // input by splice(2) into /dev/null (or read, where that is refused).
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,23 @@ IoResult read_input(char* buffer, std::size_t capacity) noexcept {
   return read_descriptor(STDIN_FILENO, buffer, capacity);
 }
 
+// The bytes a pipe holds, 0 when it cannot tell.
+std::size_t holding(int fd) noexcept {
+  int count = 0;
+  return ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+// Empties the program's own pipe.
+void drain_copy(char* buffer) noexcept {
+  while (const std::size_t left = holding(copy_read)) {
+    if (read_descriptor(copy_read, buffer, std::min(left, copy_capacity)).count == 0) return;
+  }
+}
+
+// A copy that holds a packet (a writer in packet mode, O_DIRECT) shows it in
+// its reads: a read of one byte drops the rest of a first packet, and a
+// packet before the last ends a read early. 128-byte reads of such a pipe
+// drop bytes too, and differently: it is read as it comes.
 IoResult peek_input(char* buffer, std::size_t capacity) noexcept {
   const std::size_t wanted = std::min(capacity, copy_capacity);
   ssize_t copied = -1;
@@ -37,13 +55,16 @@ IoResult peek_input(char* buffer, std::size_t capacity) noexcept {
   } while (copied < 0 && errno == EINTR);
   if (copied < 0) return {0, console::error_code_of_errno(errno)};
   const auto count = static_cast<std::size_t>(copied);
-  std::size_t done = 0;
-  while (done < count) {
-    const IoResult got = read_descriptor(copy_read, buffer + done, count - done);
-    if (got.error != 0) return {0, got.error};
-    // The copy holds every byte tee put there: it cannot end first.
-    if (got.count == 0) return {0, console::error_code_of_errno(EIO)};
-    done += got.count;
+  if (count == 0) return {0, 0};
+  const IoResult first = read_descriptor(copy_read, buffer, 1);
+  bool packets = first.count != 1 || holding(copy_read) != count - 1;
+  if (!packets && count > 1) {
+    const IoResult rest = read_descriptor(copy_read, buffer + 1, count - 1);
+    packets = rest.count != count - 1;
+  }
+  if (packets) {
+    drain_copy(buffer);
+    return {0, console::error_code_of_errno(EINVAL)};
   }
   return {count, 0};
 }
@@ -93,9 +114,8 @@ std::size_t enlarge(int fd) noexcept {
 
 }  // namespace
 
-// A pipe or FIFO only: tee refuses anything else. Whether this pipe lets
-// itself be peeked shows at the first peek; one that does not is read as it
-// comes.
+// A pipe or FIFO only: tee refuses anything else. Whether the pipe lets
+// itself be peeked shows at each peek; one that does not is read as it comes.
 BlockInput* open_standard_input_pipe_peek() noexcept {
   struct stat input {};
   if (fstat(STDIN_FILENO, &input) != 0 || !S_ISFIFO(input.st_mode)) return nullptr;
