@@ -143,6 +143,23 @@ int open_terminal(std::string& name) {
   return main_side;
 }
 
+// In the child, its standard handles set: the program, with the test switch
+// or without it.
+[[noreturn]] void start(const std::vector<std::string>& command, bool small_reads) {
+  if (small_reads) {
+    setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
+  } else {
+    unsetenv("CONSOLE_TEST_128_BYTE_READS");
+  }
+  signal(SIGPIPE, SIG_DFL);
+  alarm(60);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
 Seen run(const PipeCase& row, bool small_reads) {
   Seen seen;
   int ends[2];
@@ -189,18 +206,7 @@ Seen run(const PipeCase& row, bool small_reads) {
       dup2(out, 1);
     }
     dup2(err, 2);
-    if (small_reads) {
-      setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
-    } else {
-      unsetenv("CONSOLE_TEST_128_BYTE_READS");
-    }
-    signal(SIGPIPE, SIG_DFL);
-    alarm(60);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    start(command, small_reads);
   }
   std::thread writer;
   if (row.feed == Feed::thread) {
@@ -382,16 +388,7 @@ TEST(PipeInput, PeekedInLargeBlocks) {
       dup2(ends[0], 0);
       const int null_device = open("/dev/null", O_WRONLY);
       dup2(null_device, 1);
-      if (small_reads)
-        setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
-      else
-        unsetenv("CONSOLE_TEST_128_BYTE_READS");
-      alarm(60);
-      std::vector<char*> argv;
-      for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
+      start(command, small_reads);
     }
     // Waits until every byte is taken and the program sleeps in its read.
     int quiet = 0;

@@ -29,14 +29,10 @@ std::array<char, std::size_t{64} << 10>
 
 constexpr auto largest_transfer = static_cast<std::size_t>(std::numeric_limits<DWORD>::max());
 
+// A pipe is read as it comes by the adapter's own read (no read-ahead: it is
+// no file).
 IoResult read_input(char* buffer, std::size_t capacity) noexcept {
-  DWORD got = 0;
-  const auto wanted = static_cast<DWORD>(std::min(capacity, largest_transfer));
-  if (ReadFile(input_handle, buffer, wanted, &got, nullptr) != 0) return {got, 0};
-  const DWORD error = GetLastError();
-  // The writing end has been closed: the end of the input.
-  if (error == ERROR_BROKEN_PIPE) return {0, 0};
-  return {got, static_cast<int>(error)};
+  return read(StdHandle::input, buffer, capacity);
 }
 
 IoResult peek_input(char* buffer, std::size_t capacity) noexcept {
