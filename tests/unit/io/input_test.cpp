@@ -293,6 +293,7 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
     // refills handed out in place.
     const std::vector<unsigned> ops = [&] {
       std::vector<unsigned> kinds;
+      kinds.reserve(static_cast<std::size_t>(pieces) + 5);
       for (int op = 0; op < pieces + 5; ++op) kinds.push_back(random() % 10);
       return kinds;
     }();
