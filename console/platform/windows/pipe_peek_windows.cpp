@@ -59,13 +59,20 @@ int take_input(std::size_t count) noexcept {
 
 }  // namespace
 
-// A pipe only (a console, a file and a character device are not). Whether it
-// lets itself be peeked shows at the first peek: a socket, which also counts
-// as a pipe, does not, and is then read as it comes.
+// A pipe only (a console, a file and a character device are not), and not a
+// named pipe in message mode: a 128-byte read of it stops at a message's end,
+// which a peek does not show. Whether the pipe lets itself be peeked shows at
+// the first peek: a socket, which also counts as a pipe, does not, and is
+// then read as it comes.
 BlockInput* open_standard_input_pipe_peek() noexcept {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return nullptr;
   if (GetFileType(input_handle) != FILE_TYPE_PIPE) return nullptr;
+  DWORD pipe_type = 0;
+  if (GetNamedPipeInfo(input_handle, &pipe_type, nullptr, nullptr, nullptr) != 0 &&
+      (pipe_type & PIPE_TYPE_MESSAGE) != 0) {
+    return nullptr;
+  }
   static PipePeek pipe({peek_input, read_input, take_input});
   return &pipe;
 }
