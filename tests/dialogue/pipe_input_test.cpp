@@ -370,13 +370,16 @@ long read_calls(pid_t pid) {
 
 // The peek is really taken: the program reads its pipe in a few large blocks,
 // not once per 128 bytes; with the test switch it makes the 128-byte reads.
+// The counts include the reads of the program's start-up (a sanitizer's
+// runtime makes some), alike in both runs: their difference is what tells.
 TEST(PipeInput, PeekedInLargeBlocks) {
   if (dialogue::program_command_replaced(Program::spanmean)) {
     GTEST_SKIP() << "the program's own reads are counted only when it runs as started";
   }
   // All but the last element: the program ends up waiting for it.
   const std::string input = "6001\r\n1\r\n" + element_lines(6000);
-  const std::size_t small_reads_needed = input.size() / 128;
+  const long small_reads_needed = static_cast<long>(input.size() / 128);
+  long counted[2] = {-1, -1};  // with the switch, peeked
   for (const bool small_reads : {true, false}) {
     SCOPED_TRACE(small_reads ? "128-byte reads" : "peeked");
     int ends[2];
@@ -397,21 +400,18 @@ TEST(PipeInput, PeekedInLargeBlocks) {
       std::this_thread::sleep_for(10ms);
       quiet = holding(ends[0]) == 0 && sleeping(child) ? quiet + 1 : 0;
     }
-    const long reads = read_calls(child);
+    counted[small_reads ? 0 : 1] = read_calls(child);
     write_all(ends[1], "5\r\n\r\n\r\n");
     close(ends[1]);
     int status = 0;
     waitpid(child, &status, 0);
     close(ends[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_GE(quiet, 3) << "the program never waited for the closing lines";
-    if (reads < 0) GTEST_SKIP() << "/proc/PID/io is not there";
-    if (small_reads) {
-      EXPECT_GE(static_cast<std::size_t>(reads), small_reads_needed);
-    } else {
-      EXPECT_LT(static_cast<std::size_t>(reads), small_reads_needed / 20) << reads;
-    }
+    ASSERT_GE(quiet, 3) << "the program never waited for its last element";
   }
+  if (counted[0] < 0 || counted[1] < 0) GTEST_SKIP() << "/proc/PID/io is not there";
+  EXPECT_GE(counted[0] - counted[1], small_reads_needed * 9 / 10)
+      << counted[0] << " reads with the switch, " << counted[1] << " peeked";
 }
 
 }  // namespace pipe_input_test
