@@ -24,10 +24,19 @@
 
 namespace {
 
-// Hands out the same text over and over, 128 bytes a read, like a file would.
+// Hands out the same text over and over, 128 bytes a read, like a file would:
+// in place, as the large-block reading of a file or a pipe hands it out (its
+// storage holds the text and then its start again, so that every piece and
+// its reach lie in one run), or copied by read().
 class RepeatingSource final : public console::ByteSource {
  public:
-  explicit RepeatingSource(std::string text) : text_(std::move(text)) {}
+  explicit RepeatingSource(std::string text)
+      : text_(std::move(text)), storage_(text_ + text_.substr(0, 2 * view_reach)) {}
+  console::InputView read_in_place(char*, std::size_t capacity) noexcept override {
+    const char* const bytes = storage_.data() + position_;
+    position_ = (position_ + capacity) % text_.size();
+    return {bytes, capacity, 0};
+  }
   console::IoResult read(char* buffer, std::size_t capacity) noexcept override {
     std::size_t done = 0;
     while (done < capacity) {
@@ -41,6 +50,7 @@ class RepeatingSource final : public console::ByteSource {
 
  private:
   std::string text_;
+  std::string storage_;
   std::size_t position_ = 0;
 };
 

@@ -11,13 +11,18 @@
 # - keyboard filling from a file against the hand-written fast reader
 #   (bench/fast_reader.cpp: 64 KiB fread blocks, digits parsed by hand with no
 #   checks): goal, at most half its time;
-# - the same through a pipe against the floor (bench/floor.cpp: the same
-#   128-byte reads and writes, no parsing): goal, at most 1.3 times its time;
-# - and with the 128-byte reads forced on the file (CONSOLE_TEST_128_BYTE_READS)
-#   against the floor, with the same goal.
+# - the same through a pipe (cat into both programs) against the fast reader
+#   through the same pipe: goal, at most 0.6 of its time;
+# - and, as figures with no goal (their price is the machine's price of a
+#   system call), the 128-byte reads forced (CONSOLE_TEST_128_BYTE_READS) on
+#   the pipe and on the file, each against the floor (bench/floor.cpp: the
+#   same 128-byte reads and writes, no parsing).
 # For the keyboard shape also the plain iostreams peer (bench/peer.cpp, and
 # "unsynced", cut loose from stdio), goal half its time; and generator filling
 # of 10^7 elements echoed to a file against the floor, goal 1.2 times.
+# BENCH_SHAPES and BENCH_COUNTS choose a part of the cases while working
+# ("BENCH_SHAPES=lines BENCH_COUNTS=1000000 bench/run.sh"; the generator
+# case runs only when 10000000 is among the counts).
 # For each: the wall-clock time of spanmean and of the reference and their
 # ratio, the same for CPU time (user + system, steadier on a busy machine),
 # the wall time per element of spanmean and of the reference and the budget
@@ -188,7 +193,8 @@ note_load() {
 # In the commands TIMED stands for the program under test, FLOOR for the floor
 # program, PEER for the iostreams peer, FAST for the fast reader, BYTES for the
 # number of bytes spanmean writes for INPUT (the floor writes as many). GOAL is
-# the largest ratio of spanmean's time to the reference's that meets the target.
+# the largest ratio of spanmean's time to the reference's that meets the target,
+# or "-" for a figure with no goal.
 run_case() {
   local name="$1" count="$2" rounds="$3" input="$4" spanmean_command="$5" reference="$6" goal="$7"
   local bytes
@@ -206,9 +212,11 @@ run_case() {
     limit = (4 * n + 16 * 1048576) / 1024
     ratio = t[5]
     cpu_ratio = t[6]
-    printf "%-40s %8.3f %8.3f %6.2f %4.2f %s %8.3f %8.3f %6.2f %7.1f %7.1f %7.1f %7.1f %7.1f %s",
-      name, t[1], t[3], ratio, goal, (ratio <= goal ? "ok  " : "SLOW"), t[2], t[4], cpu_ratio,
-      t[1] / n * 1e9, t[3] / n * 1e9, goal * t[3] / n * 1e9, rss / 1024, limit / 1024,
+    figure = goal == "-"
+    printf "%-44s %8.3f %8.3f %6.2f %4s %s %8.3f %8.3f %6.2f %7.1f %7.1f %7s %7.1f %7.1f %s",
+      name, t[1], t[3], ratio, goal, (figure ? "    " : ratio <= goal ? "ok  " : "SLOW"), t[2],
+      t[4], cpu_ratio, t[1] / n * 1e9, t[3] / n * 1e9,
+      (figure ? "-" : sprintf("%.1f", goal * t[3] / n * 1e9)), rss / 1024, limit / 1024,
       (rss <= limit ? "ok" : "OVER")
   }')
   case "$line" in *SLOW* | *OVER) missed=$((missed + 1)) ;; esac
@@ -217,12 +225,13 @@ run_case() {
 }
 
 small_reads="CONSOLE_TEST_128_BYTE_READS=1"
-for count in 1000000 10000000; do
+counts="${BENCH_COUNTS:-1000000 10000000}"
+for count in $counts; do
   rounds=7
   [ "$count" -ge 10000000 ] && rounds=5
   short="10^6"
   [ "$count" -ge 10000000 ] && short="10^7"
-  for shape in keyboard lines blanks; do
+  for shape in ${BENCH_SHAPES:-keyboard lines blanks}; do
     case "$shape" in
       keyboard) input=$(keyboard_input "$count") ;;
       *) input=$(full_range_input "$count" "$shape") ;;
@@ -236,24 +245,28 @@ for count in 1000000 10000000; do
       run_case "$label, file / unsynced iostreams" "$count" "$rounds" "$input" \
         "TIMED < $input > /dev/null" "PEER unsynced < $input > /dev/null" 0.5
     fi
+    run_case "$label, pipe / fast reader" "$count" "$rounds" "$input" \
+      "cat $input | TIMED > /dev/null" "cat $input | FAST > /dev/null" 0.6
+    run_case "$label, pipe, 128-byte reads / floor" "$count" "$rounds" "$input" \
+      "cat $input | $small_reads TIMED > /dev/null" "cat $input | FLOOR BYTES > /dev/null" -
     run_case "$label, file, 128-byte reads / floor" "$count" "$rounds" "$input" \
-      "$small_reads TIMED < $input > /dev/null" "FLOOR BYTES < $input > /dev/null" 1.3
-    run_case "$label, pipe / floor" "$count" "$rounds" "$input" \
-      "cat $input | TIMED > /dev/null" "cat $input | FLOOR BYTES > /dev/null" 1.3
+      "$small_reads TIMED < $input > /dev/null" "FLOOR BYTES < $input > /dev/null" -
   done
 done
 
-count=10000000
-input=$(generator_input "$count")
-echo_file="$data/echo.txt"
-run_case "generator 10^7, echo to file / floor" "$count" 5 "$input" \
-  "TIMED < $input > $echo_file" "FLOOR BYTES < $input > $echo_file" 1.2
-rm -f "$echo_file"
+if [[ " $counts " == *" 10000000 "* ]]; then
+  count=10000000
+  input=$(generator_input "$count")
+  echo_file="$data/echo.txt"
+  run_case "generator 10^7, echo to file / floor" "$count" 5 "$input" \
+    "TIMED < $input > $echo_file" "FLOOR BYTES < $input > $echo_file" 1.2
+  rm -f "$echo_file"
+fi
 note_load
 
 echo
 echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine" || echo "/usr/bin/time"); medians over alternating rounds"
-printf "%-40s %8s %8s %6s %4s %s %8s %8s %6s %7s %7s %7s %7s %7s %s\n" "case" "wall s" "ref" "ratio" \
+printf "%-44s %8s %8s %6s %4s %s %8s %8s %6s %7s %7s %7s %7s %7s %s\n" "case" "wall s" "ref" "ratio" \
   "goal" "    " "cpu s" "ref" "ratio" "ns/el" "ref" "budget" "RSS MiB" "limit" "RSS"
 for line in "${results[@]}"; do echo "$line"; done
 

@@ -227,6 +227,35 @@ for test in $unit_tests; do
   skipped_tests "$log" >>"$skipped"
 done
 
+step "a pipe made by Windows"
+# wine peeks only a pipe that Windows code made (CreatePipe): one a Linux
+# process hands it refuses the peek (ERROR_NOT_SUPPORTED), and wine's cmd
+# makes "|" a temporary file, so the dialogue tests' pipes are read 128 bytes
+# at a time either way. The feeder makes such a pipe for spanmean.exe: 10^6
+# elements and more lines behind them, peeked and with 128-byte reads; the
+# output and the bytes left in the pipe must be the same, and the times are
+# shown.
+pipe_input="$build/pipe-input.txt"
+awk 'BEGIN {
+  srand(20240611)
+  printf "1000000\r\n1\r\n"
+  for (i = 1; i <= 1000000; i++) printf "%d%s", int(rand() * 1999999) - 999999, i % 10 == 0 ? "\r\n" : " "
+  printf "\r\n\r\n"
+  for (i = 1; i <= 3000; i++) printf "left for the next reader %d\r\n", i
+}' >"$pipe_input"
+for switch in peeked small; do
+  (
+    [ "$switch" = small ] && export CONSOLE_TEST_128_BYTE_READS=1
+    "$wine" "$build/tests/pipe_feeder.exe" "${programs[1]}" "$pipe_input" \
+      "$build/pipe-output-$switch.txt" "$build/pipe-rest-$switch.txt" </dev/null
+  ) || fail "spanmean.exe on a Windows pipe ($switch) failed"
+done
+cmp "$build/pipe-output-peeked.txt" "$build/pipe-output-small.txt" ||
+  fail "spanmean.exe on a Windows pipe: the output differs peeked and with 128-byte reads"
+cmp "$build/pipe-rest-peeked.txt" "$build/pipe-rest-small.txt" ||
+  fail "spanmean.exe on a Windows pipe: the pipe's rest differs peeked and with 128-byte reads"
+echo "the same output and the same $(wc -c <"$build/pipe-rest-peeked.txt") bytes left in the pipe"
+
 step "dialogue tests against the .exe files"
 # The dialogues on a pseudo-terminal run in wine's console with a Russian UTF-8
 # locale (code pages 866 and 1251 for the programs); it is made here, in the

@@ -5,17 +5,33 @@
 
 #include <cstddef>
 
+#include "block_input.h"
 #include "platform.h"
 
 namespace console {
 
+using platform::InputView;
 using platform::IoResult;
 
 class ByteSource {
  public:
+  // Bytes that may be read from the start of what read_in_place() gives.
+  static constexpr std::size_t view_reach = platform::input_view_reach;
+
   virtual ~ByteSource() = default;
   // At most `capacity` bytes; {0, 0} is the end of the input, {0, e} a failure.
   virtual IoResult read(char* buffer, std::size_t capacity) noexcept = 0;
+
+  // What read() would give, where the source holds it (a view valid until
+  // the next call), or in `buffer` (which must hold view_reach bytes).
+  virtual InputView read_in_place(char* buffer, std::size_t capacity) noexcept {
+    const IoResult got = read(buffer, capacity);
+    return {buffer, got.count, got.error};
+  }
+
+  // Told once the input has ended for good at a Ctrl+Z: nothing more is read,
+  // and a source that reads ahead puts back what it holds.
+  virtual void end_for_good() noexcept {}
 };
 
 // What opening a sink tells: whether it is a console (which gets each statement

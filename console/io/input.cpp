@@ -17,7 +17,8 @@ bool is_separator(char byte) noexcept {
 
 // Copies `length` (at most max_token_length) bytes eight at a time, in line
 // rather than through a call of memcpy for a few bytes: up to seven bytes past
-// the run are read and written too, which the slack of buffer_ and token_ allows.
+// the run are read and written too, which the reach of the
+// buffered bytes and the slack of token_ allow.
 void copy_run(char* to, const char* from, std::size_t length) noexcept {
   constexpr std::size_t word = 8;
   for (std::size_t at = 0; at < length; at += word) std::memcpy(to + at, from + at, word);
@@ -34,7 +35,8 @@ inline bool Input::fill() noexcept {
   position_ = 0;
   end_ = 0;
   mapped_ = false;
-  const IoResult got = source_.read(buffer_.data(), buffer_size);
+  const InputView got = source_.read_in_place(buffer_.data(), buffer_size);
+  data_ = got.bytes;
   if (got.error != 0) error_ = got.error;
   if (got.count == 0) {
     // No bytes and no error: the input is over for good. A failure ends only
@@ -43,8 +45,13 @@ inline bool Input::fill() noexcept {
     return false;
   }
   end_ = std::min(got.count, buffer_size);
-  mapped_ = map_.build(buffer_.data(), end_, end_of_input_mark);
+  mapped_ = map_.build(data_, end_, end_of_input_mark);
   return true;
+}
+
+void Input::end_at_mark() noexcept {
+  at_end_ = true;
+  source_.end_for_good();
 }
 
 // The way across refills, for what take_buffered_token() does not cover: the
@@ -59,15 +66,15 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
     if (mapped_) {
       position_ = std::min(map_.first_token_byte(position_), end_);
     } else {
-      while (position_ < end_ && is_separator(buffer_[position_]) &&
-             buffer_[position_] != end_of_input_mark) {
+      while (position_ < end_ && is_separator(data_[position_]) &&
+             data_[position_] != end_of_input_mark) {
         ++position_;
       }
     }
     if (position_ < end_) break;
   }
-  if (buffer_[position_] == end_of_input_mark) {
-    at_end_ = true;
+  if (data_[position_] == end_of_input_mark) {
+    end_at_mark();
     return {};
   }
   // The token is copied, since it may run on into the next refill, which reuses
@@ -80,16 +87,16 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
     const std::size_t until = std::min(end_, position_ + (limit - length));
     if (mapped_) {
       const std::size_t stop = std::min(map_.first_gap(position_), until);
-      copy_run(token_.data() + length, buffer_.data() + position_, stop - position_);
+      copy_run(token_.data() + length, data_ + position_, stop - position_);
       length += stop - position_;
       position_ = stop;
       if (stop < until) return {token_.data(), length};
       continue;
     }
     while (position_ < until) {
-      const char byte = buffer_[position_];
+      const char byte = data_[position_];
       if (byte == end_of_input_mark) {
-        at_end_ = true;
+        end_at_mark();
         return {token_.data(), length};
       }
       if (is_separator(byte)) return {token_.data(), length};
@@ -106,9 +113,9 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
 void Input::discard_line() noexcept {
   while (fill()) {
     while (position_ < end_) {
-      const char byte = buffer_[position_];
+      const char byte = data_[position_];
       if (byte == end_of_input_mark) {
-        at_end_ = true;
+        end_at_mark();
         return;
       }
       ++position_;

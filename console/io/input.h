@@ -58,7 +58,7 @@ class Input {
     const std::size_t stop = map_.first_token_end(position_);
     if (stop == TokenMap::none || stop - start > max_length) return false;
     position_ = stop;
-    token = {buffer_.data() + start, stop - start};
+    token = {data_ + start, stop - start};
     return true;
   }
 
@@ -83,11 +83,16 @@ class Input {
   // line by its callers: after the system call every return is likely
   // mispredicted, so each frame between it and the reading loop costs.
   [[gnu::always_inline]] inline bool fill() noexcept;
+  // A Ctrl+Z met: the end for good.
+  void end_at_mark() noexcept;
 
   ByteSource& source_;
-  // The slack lets token_reach bytes be read from any token (and a copy of a
-  // run read in words run past its end).
-  std::array<char, buffer_size + token_reach> buffer_{};
+  // The buffered bytes: the refill's place in the source's own block, or
+  // buffer_. Either allows reading token_reach bytes from any token (and a
+  // copy of a run read in words running past its end).
+  static_assert(ByteSource::view_reach >= buffer_size + token_reach);
+  std::array<char, ByteSource::view_reach> buffer_{};
+  const char* data_ = buffer_.data();
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;

@@ -1,19 +1,34 @@
 #include "standard_stream.h"
 
+#include <cstring>
+
 #include "error_codes.h"
 #include "hot_path.h"
+#include "standard_input.h"
 
 namespace console {
 
-HOT_PATH IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
+bool StandardInput::available() noexcept {
   if (!opened_) {
     opened_ = true;
     available_ =
         platform::handle_kind(platform::StdHandle::input) != platform::HandleKind::unavailable;
   }
-  if (!available_) return {0, input_unavailable};
-  return platform::read(platform::StdHandle::input, buffer, capacity);
+  return available_;
 }
+
+IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
+  const InputView got = read_in_place(buffer, capacity);
+  if (got.bytes != buffer) std::memcpy(buffer, got.bytes, got.count);
+  return {got.count, got.error};
+}
+
+HOT_PATH InputView StandardInput::read_in_place(char* buffer, std::size_t capacity) noexcept {
+  if (!available()) return {buffer, 0, input_unavailable};
+  return platform::read_standard_input(buffer, capacity);
+}
+
+void StandardInput::end_for_good() noexcept { platform::settle_standard_input(); }
 
 SinkOpening StandardOutput::open() noexcept {
   switch (platform::handle_kind(platform::StdHandle::output)) {

@@ -12,8 +12,12 @@ namespace console {
 class StandardInput final : public ByteSource {
  public:
   IoResult read(char* buffer, std::size_t capacity) noexcept override;
+  InputView read_in_place(char* buffer, std::size_t capacity) noexcept override;
+  void end_for_good() noexcept override;
 
  private:
+  bool available() noexcept;
+
   bool opened_ = false;
   bool available_ = false;
 };

@@ -1,14 +1,19 @@
 #include "read_ahead.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "hot_path.h"
 
 namespace platform {
 
-HOT_PATH IoResult ReadAhead::read(char* buffer, std::size_t capacity) noexcept {
+IoResult ReadAhead::read(char* buffer, std::size_t capacity) noexcept {
+  const InputView got = view(buffer, capacity);
+  if (got.bytes != buffer) std::memcpy(buffer, got.bytes, got.count);
+  return {got.count, got.error};
+}
+
+HOT_PATH InputView ReadAhead::view(char* buffer, std::size_t capacity) noexcept {
   if (direct_) return read_directly(buffer, capacity);
   const std::size_t wanted = std::min(capacity, block_size);
   if (end_ - begin_ < wanted) {
@@ -18,17 +23,17 @@ HOT_PATH IoResult ReadAhead::read(char* buffer, std::size_t capacity) noexcept {
       // from the file might have gone well up to there, or failed earlier: only
       // the file can tell. So its position goes back to where they would be, and
       // from now on they are made (this one included), as without a read-ahead.
-      if (!put_back()) return {0, filled.error};
+      if (!put_back()) return {buffer, 0, filled.error};
       direct_ = true;
       begin_ = end_ = 0;
       return read_directly(buffer, capacity);
     }
   }
   const std::size_t count = std::min(wanted, end_ - begin_);
-  std::memcpy(buffer, block_.data() + begin_, count);
+  const char* const bytes = block_.data() + begin_;
   begin_ += count;
   handed_out_ += count;
-  return {count, 0};
+  return {bytes, count, 0};
 }
 
 // The bytes held move to the front and the rest of the block is read, until
@@ -49,31 +54,13 @@ IoResult ReadAhead::fill_to(std::size_t wanted) noexcept {
   return {end_, 0};
 }
 
-IoResult ReadAhead::read_directly(char* buffer, std::size_t capacity) noexcept {
+InputView ReadAhead::read_directly(char* buffer, std::size_t capacity) noexcept {
   const IoResult got = file_.read(buffer, capacity);
-  handed_out_ += std::min(got.count, capacity);
-  return got;
+  const std::size_t count = std::min(got.count, capacity);
+  handed_out_ += count;
+  return {buffer, count, got.error};
 }
 
 bool ReadAhead::put_back() const noexcept { return file_.set_position(start_ + handed_out_); }
-
-namespace {
-
-bool decided = false;
-ReadAhead* read_ahead = nullptr;
-
-}  // namespace
-
-ReadAhead* standard_input_read_ahead() noexcept {
-  if (!decided) {
-    decided = true;
-    if (std::getenv(small_reads_switch) == nullptr) read_ahead = open_standard_input_read_ahead();
-  }
-  return read_ahead;
-}
-
-void put_back_standard_input() noexcept {
-  if (read_ahead != nullptr) read_ahead->put_back();
-}
 
 }  // namespace platform

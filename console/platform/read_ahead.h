@@ -16,10 +16,12 @@
 // if the file were cut short while mapped. 64 KiB stays within the
 // second-level cache; larger blocks read no faster.
 //
-// Whether standard input is read this way is decided here (the test switch)
-// and by each system's adapter (linux/read_ahead_linux.cpp,
-// windows/read_ahead_windows.cpp: what the file is), which also binds the
-// file's read and seek; nothing above the platform seam knows of it.
+// The pieces are handed out in place (view(), block_input.h), or copied
+// (read()). Whether standard input is read this way is decided by
+// standard_input.cpp (the test switch) and by each system's adapter
+// (linux/read_ahead_linux.cpp, windows/read_ahead_windows.cpp: what the file
+// is), which also binds the file's read and seek; nothing above the platform
+// seam knows of it.
 //
 // Example, a 300-byte file at position 10:
 //   read(buffer, 128) -> {128, 0}, {128, 0}, {44, 0}, {0, 0}  (one system read of 300)
@@ -29,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "block_input.h"
 #include "platform.h"
 
 namespace platform {
@@ -40,7 +43,7 @@ struct FileAccess {
   bool (*set_position)(std::uint64_t position) noexcept;
 };
 
-class ReadAhead {
+class ReadAhead final : public BlockInput {
  public:
   static constexpr std::size_t block_size = std::size_t{64} << 10;
 
@@ -51,6 +54,11 @@ class ReadAhead {
   // for any capacity up to block_size.
   IoResult read(char* buffer, std::size_t capacity) noexcept;
 
+  // The same piece in place: a view of the block, or of `buffer` once reads
+  // go straight to the file.
+  InputView view(char* buffer, std::size_t capacity) noexcept override;
+  bool settle() noexcept override { return put_back(); }
+
   // Sets the file's position to where reads straight from the file would have
   // left it: the start plus every byte handed out. False when the system refuses.
   bool put_back() const noexcept;
@@ -59,7 +67,7 @@ class ReadAhead {
 
  private:
   IoResult fill_to(std::size_t wanted) noexcept;
-  IoResult read_directly(char* buffer, std::size_t capacity) noexcept;
+  InputView read_directly(char* buffer, std::size_t capacity) noexcept;
 
   FileAccess file_;
   std::uint64_t start_;
@@ -70,26 +78,22 @@ class ReadAhead {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   // Left uninitialised: in static storage it costs no page until it is used.
-  std::array<char, block_size> block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<char, block_size + input_view_reach>
+      block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
-// The test and benchmark switch: set (to anything), standard input is read
-// 128 bytes at a time even from a regular file. The only environment variable
-// the programs look at.
-constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
-
-// Standard input read ahead, or nullptr when it is read as it comes (a pipe, a
-// terminal, a device, a file whose position might not go back, the same file
-// as standard output or standard error, or the test switch set). Decided at
-// the first call.
+// Standard input read ahead, or nullptr when it is not (standard_input.h
+// decides). Decided at the first call.
 ReadAhead* standard_input_read_ahead() noexcept;
 
-// At every end of the program: puts standard input's position back if it was
-// read ahead.
+// At every end of the program: standard input put where 128-byte reads would
+// have left it (standard_input.h).
 void put_back_standard_input() noexcept;
 
-// The system's part of the decision, made once by standard_input_read_ahead()
-// unless the test switch is set: implemented by each system's adapter.
+// The system's part of the decision, made once unless the test switch is set:
+// implemented by each system's adapter. nullptr when standard input is not
+// read ahead (a pipe, a terminal, a device, a file whose position might not go
+// back, the same file as standard output or standard error).
 ReadAhead* open_standard_input_read_ahead() noexcept;
 
 }  // namespace platform

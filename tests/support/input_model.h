@@ -20,10 +20,15 @@ class InputModel {
   // Empty when the input ends before a token.
   std::string_view token(std::size_t max_length);
   void discard_line();
+  // Whether an operation has met the Ctrl+Z: it came to the mark's place
+  // still wanting a byte (a token cut at its limit there does not).
+  bool ended() const { return ended_; }
 
  private:
   std::string_view data_;  // up to the first Ctrl+Z
+  bool marked_;            // a Ctrl+Z follows data_
   std::size_t position_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace exact

@@ -5,7 +5,10 @@
 // MemorySource plays a script of refills: each step is a piece of data (handed
 // out in reads of at most the capacity asked for), a read failure, or an end of
 // input; after the last step every read is an end of input. It counts the reads
-// and keeps the capacity each one asked for.
+// and keeps the capacity each one asked for. With `in_place` set it hands out
+// its pieces in place, as a source read in large blocks does: from storage of
+// its own, followed by bytes no reader may take for input (digits and
+// separators, a reach's worth). It counts the calls of end_for_good().
 //
 //   MemorySource source({refill("12"), failure(5), refill("34\r\n")});
 //
@@ -74,12 +77,25 @@ class MemorySource final : public console::ByteSource {
     return {0, 0};
   }
 
+  console::InputView read_in_place(char* buffer, std::size_t capacity) noexcept override {
+    if (!in_place) return ByteSource::read_in_place(buffer, capacity);
+    placed_.assign(view_reach, '7');
+    for (std::size_t at = 0; at < view_reach; at += 3) placed_[at] = ' ';
+    const console::IoResult got = read(placed_.data(), capacity);
+    return {placed_.data(), got.count, got.error};
+  }
+
+  void end_for_good() noexcept override { ++ends_for_good; }
+
   std::size_t reads() const { return capacities.size(); }
 
   std::vector<std::size_t> capacities;  // one entry per read call
+  bool in_place = false;
+  int ends_for_good = 0;
 
  private:
   std::deque<Step> steps_;
+  std::string placed_;
 };
 
 class MemorySink final : public console::ByteSink {

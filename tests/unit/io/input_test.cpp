@@ -249,19 +249,35 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
       steps.push_back(refill(std::string_view(bytes).substr(at, chunk)));
       at += chunk;
     }
-    MemorySource source(std::move(steps));
-    console::Input input(source);
-    exact::InputModel reference(bytes);
-    for (int op = 0; op < pieces + 5; ++op) {
-      const unsigned kind = random() % 10;
-      if (kind == 0) {
-        input.discard_line();
-        reference.discard_line();
-      } else {
-        const std::size_t limit = kind == 1 ? 64 : 32;
-        ASSERT_EQ(input.next_token(limit), reference.token(limit)) << "op " << op;
+    // The same operations on refills copied into the Input's buffer and on
+    // refills handed out in place.
+    const std::vector<unsigned> ops = [&] {
+      std::vector<unsigned> kinds;
+      kinds.reserve(static_cast<std::size_t>(pieces) + 5);
+      for (int op = 0; op < pieces + 5; ++op) kinds.push_back(random() % 10);
+      return kinds;
+    }();
+    std::vector<std::size_t> reads;
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(in_place ? "in place" : "copied");
+      MemorySource source(steps);
+      source.in_place = in_place;
+      console::Input input(source);
+      exact::InputModel reference(bytes);
+      for (std::size_t op = 0; op < ops.size(); ++op) {
+        if (ops[op] == 0) {
+          input.discard_line();
+          reference.discard_line();
+        } else {
+          const std::size_t limit = ops[op] == 1 ? 64 : 32;
+          ASSERT_EQ(input.next_token(limit), reference.token(limit)) << "op " << op;
+        }
       }
+      // A Ctrl+Z met is told once; reading in place reads no more.
+      EXPECT_EQ(source.ends_for_good, reference.ended() ? 1 : 0);
+      reads.push_back(source.reads());
     }
+    EXPECT_EQ(reads[0], reads[1]);
   }
 }
 

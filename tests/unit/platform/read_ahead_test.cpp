@@ -118,9 +118,18 @@ void check(const Case& row) {
   bound_file = &file;
   auto ahead =
       std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
-  const std::vector<Seen> seen = console_reads(
-      row, file, [&](char* buffer, std::size_t capacity) { return ahead->read(buffer, capacity); });
-  ASSERT_TRUE(ahead->put_back());
+  // The pieces in place: each a view of the block, unless reads go straight
+  // to the file (after a failed block read).
+  bool in_place = true;
+  const std::vector<Seen> seen = console_reads(row, file, [&](char* buffer, std::size_t capacity) {
+    char own[platform::input_view_reach];
+    const platform::InputView got = ahead->view(own, capacity);
+    if (got.count > 0 && got.bytes == own) in_place = false;
+    std::copy_n(got.bytes, got.count, buffer);
+    return IoResult{got.count, got.error};
+  });
+  EXPECT_TRUE(in_place || row.bad_at != none);
+  ASSERT_TRUE(ahead->settle());
   bound_file = nullptr;
 
   EXPECT_EQ(seen, expected);

@@ -1,0 +1,417 @@
+// Standard input through a pipe is peeked in large blocks; the programs must
+// still behave exactly as with 128-byte reads, and leave in the pipe exactly
+// the bytes those reads leave, however they end: a process that reads the
+// same pipe next ("(spanmean; cat) < fifo", a grader's next step) sees no
+// difference. Each row runs the same input both ways (the test switch forces
+// 128-byte reads) and compares the output, the exit code, the whole report
+// and the bytes a reader of the pipe finds after the program.
+//
+// The writer fills the pipe before the program starts, or keeps it full from
+// a thread in writes of 4096 bytes (each a multiple of 128, so that 128-byte
+// reads of any history are whole until the last), or writes each line only
+// once the program waits for it with its prompt on the terminal.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_runner.h"
+
+// Named: the test program is built as one file, beside the other dialogue tests.
+namespace pipe_input_test {
+
+using dialogue::Program;
+using namespace std::chrono_literals;
+
+constexpr std::size_t chunk = 4096;                       // one atomic write of the writer
+constexpr std::size_t large_pipe = std::size_t{1} << 20;  // the pipe made for the test
+
+enum class Feed {
+  before_start,  // the whole input in the pipe before the start, its writing end closed
+  thread,        // written by a thread in chunks while the program runs, then closed
+  slow,          // a line at a time, each once the program waits for it
+};
+
+struct PipeCase {
+  const char* name;
+  Program program;
+  std::string input;
+  Feed feed = Feed::before_start;
+  // For the slow writer: written once the program has ended, before the
+  // pipe's writing end is closed (what a grader's next step would send).
+  std::string after = {};
+  // A pipe in packet mode (O_DIRECT), written a line a packet before the
+  // start (a page of the pipe each: a few hundred lines at most): a read ends
+  // at a packet's end and drops what it cannot take of it.
+  bool packets = false;
+};
+
+struct Seen {
+  std::string out;
+  std::string err;
+  int exit_code = -1;
+  int signal = 0;
+  std::string rest;  // what a reader of the pipe finds after the program
+};
+
+std::string file_text(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[65536];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Whether the program has ended (it is left to be reaped).
+bool ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         info.si_pid != 0;
+}
+
+// Whether the process sleeps (in a read of its input, when nothing else is
+// left to do).
+bool sleeping(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// The bytes the pipe holds.
+int holding(int fd) {
+  int count = 0;
+  ioctl(fd, FIONREAD, &count);
+  return count;
+}
+
+// Reads the terminal's new output into `screen`: true when there was some.
+bool drain(int terminal, std::string& screen) {
+  char buffer[4096];
+  bool got_any = false;
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) {
+    screen.append(buffer, static_cast<std::size_t>(got));
+    got_any = true;
+  }
+  return got_any;
+}
+
+// Waits until the program waits for input: it sleeps, the pipe is empty and
+// the terminal has had no new output, three looks in a row. False when it
+// ended first or the wait took too long.
+bool wait_for_prompt(pid_t pid, int pipe_end, int terminal, std::string& screen) {
+  int quiet = 0;
+  for (int look = 0; look < 1500 && quiet < 3; ++look) {
+    std::this_thread::sleep_for(10ms);
+    const bool new_output = drain(terminal, screen);
+    if (ended(pid)) return false;
+    quiet = !new_output && holding(pipe_end) == 0 && sleeping(pid) ? quiet + 1 : 0;
+  }
+  return quiet >= 3;
+}
+
+// A pseudo-terminal in raw mode, its bytes passed as they are: the main side
+// (non-blocking) and the name of the other.
+int open_terminal(std::string& name) {
+  const int main_side = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (main_side < 0 || grantpt(main_side) != 0 || unlockpt(main_side) != 0) return -1;
+  name = ptsname(main_side);
+  fcntl(main_side, F_SETFL, fcntl(main_side, F_GETFL) | O_NONBLOCK);
+  return main_side;
+}
+
+// In the child, its standard handles set: the program, with the test switch
+// or without it.
+[[noreturn]] void start(const std::vector<std::string>& command, bool small_reads) {
+  if (small_reads) {
+    setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
+  } else {
+    unsetenv("CONSOLE_TEST_128_BYTE_READS");
+  }
+  signal(SIGPIPE, SIG_DFL);
+  alarm(60);
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+Seen run(const PipeCase& row, bool small_reads) {
+  Seen seen;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | (row.packets ? O_DIRECT : 0)) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return seen;
+  }
+  fcntl(ends[1], F_SETPIPE_SZ, large_pipe);
+  if (row.feed == Feed::before_start) {
+    if (static_cast<std::size_t>(fcntl(ends[1], F_GETPIPE_SZ)) < row.input.size()) {
+      ADD_FAILURE() << "the input does not fit the pipe";
+      return seen;
+    }
+    for (std::size_t at = 0; at < row.input.size();) {
+      const std::size_t line_end = row.packets ? row.input.find('\n', at) : std::string::npos;
+      const std::size_t next = line_end == std::string::npos ? row.input.size() : line_end + 1;
+      write_all(ends[1], std::string_view(row.input).substr(at, next - at));
+      at = next;
+    }
+    close(ends[1]);
+    ends[1] = -1;
+  }
+  const int out = memfd_create("out", MFD_CLOEXEC);
+  const int err = memfd_create("err", MFD_CLOEXEC);
+  std::string terminal_name;
+  const int terminal = row.feed == Feed::slow ? open_terminal(terminal_name) : -1;
+  if (row.feed == Feed::slow && terminal < 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return seen;
+  }
+  const std::vector<std::string> command = dialogue::program_command(row.program);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(ends[0], 0);
+    if (row.feed == Feed::slow) {
+      const int other = open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
+      termios mode{};
+      tcgetattr(other, &mode);
+      cfmakeraw(&mode);
+      tcsetattr(other, TCSANOW, &mode);
+      dup2(other, 1);
+      setenv("LC_ALL", "C", 1);
+    } else {
+      dup2(out, 1);
+    }
+    dup2(err, 2);
+    start(command, small_reads);
+  }
+  std::thread writer;
+  if (row.feed == Feed::thread) {
+    writer = std::thread([&] {
+      for (std::size_t at = 0; at < row.input.size(); at += chunk) {
+        if (!write_all(ends[1], std::string_view(row.input).substr(at, chunk))) break;
+      }
+    });
+  }
+  if (row.feed == Feed::slow) {
+    std::string screen;
+    for (std::size_t at = 0; at < row.input.size();) {
+      const std::size_t line_end = row.input.find('\n', at);
+      const std::size_t next = line_end == std::string::npos ? row.input.size() : line_end + 1;
+      if (!wait_for_prompt(child, ends[0], terminal, screen)) break;
+      write_all(ends[1], std::string_view(row.input).substr(at, next - at));
+      at = next;
+    }
+    // Every row's program ends by itself once it has its lines.
+    for (int look = 0; look < 3000 && !ended(child); ++look) {
+      std::this_thread::sleep_for(10ms);
+      drain(terminal, screen);
+    }
+    drain(terminal, screen);
+    seen.out = screen;
+    close(terminal);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (row.feed == Feed::slow) write_all(ends[1], row.after);
+  if (ends[1] >= 0 && row.feed != Feed::thread) close(ends[1]);
+  // The next reader: everything up to the end of the pipe.
+  std::thread closer;
+  if (row.feed == Feed::thread) {
+    closer = std::thread([&] {
+      writer.join();
+      close(ends[1]);
+    });
+  }
+  for (char buffer[65536]; const ssize_t got = read(ends[0], buffer, sizeof buffer);) {
+    if (got < 0) break;
+    seen.rest.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (closer.joinable()) closer.join();
+  close(ends[0]);
+  if (row.feed != Feed::slow) seen.out = file_text(out);
+  seen.err = file_text(err);
+  close(out);
+  close(err);
+  if (WIFEXITED(status)) seen.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) seen.signal = WTERMSIG(status);
+  return seen;
+}
+
+void check_pipe(const PipeCase& row) {
+  SCOPED_TRACE(row.name);
+  const Seen small = run(row, true);
+  const Seen peeked = run(row, false);
+  EXPECT_EQ(small.signal, 0);
+  EXPECT_NE(small.exit_code, -1);
+  EXPECT_EQ(peeked.out, small.out);
+  EXPECT_EQ(peeked.err, small.err);
+  EXPECT_EQ(peeked.exit_code, small.exit_code);
+  EXPECT_EQ(peeked.signal, small.signal);
+  EXPECT_EQ(peeked.rest.size(), small.rest.size());
+  EXPECT_TRUE(peeked.rest == small.rest);
+}
+
+// Elements from `first` on, ten to a line, with values that vary in length.
+std::string element_lines(std::size_t count, std::size_t first = 0) {
+  std::string text;
+  for (std::size_t i = first; i < first + count; ++i) {
+    text += std::to_string(static_cast<long>(i * 7919 % 200001) - 100000);
+    text += (i + 1) % 10 == 0 ? "\r\n" : " ";
+  }
+  return text + "\r\n";
+}
+
+// Numbered lines of `bytes` bytes in all, for the next reader.
+std::string trailer(std::size_t bytes) {
+  std::string text;
+  for (int line = 0; text.size() < bytes; ++line) text += "next " + std::to_string(line) + "\r\n";
+  text.resize(bytes);
+  return text;
+}
+
+std::string spanmean_input(std::size_t count, const std::string& tail = "\r\n\r\n") {
+  return std::to_string(count) + "\r\n1\r\n" + element_lines(count) + tail;
+}
+
+TEST(PipeInput, FilledBeforeTheStart) {
+  const std::string numbers = "1\r\n2\r\n3\r\n";
+  const PipeCase rows[] = {
+      {"a short dialogue", Program::spanmean, spanmean_input(3) + trailer(5000)},
+      {"a short dialogue, numtour", Program::numtour,
+       numbers + "4\r\n5\r\n6\r\n\r\n\r\n\r\n\r\n" + trailer(5000)},
+      {"beyond a pipe's usual 64 KiB", Program::spanmean, spanmean_input(20000) + trailer(70000)},
+      {"up to the pipe's end, the closing lines missing", Program::spanmean,
+       spanmean_input(5000, "")},
+      {"the input ends before the elements", Program::spanmean, "50\r\n1\r\n1 2 3"},
+      {"Ctrl+Z among the elements", Program::spanmean,
+       "9000\r\n1\r\n" + element_lines(4000) + "\x1a" + element_lines(5000) + trailer(3000)},
+      {"invalid input among the elements", Program::spanmean,
+       "9000\r\n1\r\n" + element_lines(4000) + "x " + element_lines(5000) + trailer(3000)},
+      {"range error", Program::spanmean, "-1\r\n" + trailer(3000)},
+      {"overflow, numtour", Program::numtour, numbers + "1e5000\r\n" + trailer(3000)},
+      {"invalid operation, numtour", Program::numtour,
+       numbers + "4\r\n5\r\n1e19\r\n" + trailer(3000)},
+      {"a pipe in packet mode", Program::spanmean,
+       "30\r\n1\r\n" + element_lines(30) + "\r\n" + std::string(300, ' ') + "\r\n" +
+           std::string(3000, 'x') + "\r\nlast\r\n",
+       Feed::before_start, "", true},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// More than the pipe holds, written while the program reads: peeked blocks
+// end wherever the writer stands, a token cut between two of them included.
+TEST(PipeInput, WrittenWhileTheProgramReads) {
+  const PipeCase rows[] = {
+      {"several times the pipe", Program::spanmean, spanmean_input(400000) + trailer(300000),
+       Feed::thread},
+      {"invalid input far in", Program::spanmean,
+       "400000\r\n1\r\n" + element_lines(300000) + "1x " + element_lines(100000) + trailer(200000),
+       Feed::thread},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// A grader that writes each line only after it has seen the prompt for it:
+// the program waits for each line as a read would, and reads nothing that no
+// statement needs yet.
+TEST(PipeInput, SlowWriterSeesEachPrompt) {
+  if (dialogue::program_command_replaced(Program::spanmean)) {
+    GTEST_SKIP() << "the program's own waiting is seen only when it runs as started";
+  }
+  const PipeCase rows[] = {
+      {"spanmean", Program::spanmean, "5\r\n1\r\n1 2 3\r\n4 5\r\n\r\n\r\n", Feed::slow,
+       "left for the next reader\r\n"},
+      {"numtour", Program::numtour, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n\r\n\r\n\r\n", Feed::slow,
+       "left\r\n"},
+      {"Ctrl+Z typed as a line", Program::spanmean, "5\r\n1\r\n1 2\r\n\x1a\r\n", Feed::slow,
+       "after the Ctrl+Z\r\n"},
+      {"an invalid line", Program::spanmean, "5\r\n1\r\n1 x\r\n", Feed::slow, "more\r\n"},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// The read count of the program's process so far, or -1 when the system does
+// not tell (/proc/PID/io: read and the like, tee and splice not counted).
+long read_calls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    long value = 0;
+    io >> value;
+    if (key == "syscr:") return value;
+  }
+  return -1;
+}
+
+// The peek is really taken: the program reads its pipe in a few large blocks,
+// not once per 128 bytes; with the test switch it makes the 128-byte reads.
+// The counts include the reads of the program's start-up (a sanitizer's
+// runtime makes some), alike in both runs: their difference is what tells.
+TEST(PipeInput, PeekedInLargeBlocks) {
+  if (dialogue::program_command_replaced(Program::spanmean)) {
+    GTEST_SKIP() << "the program's own reads are counted only when it runs as started";
+  }
+  // All but the last element: the program ends up waiting for it.
+  const std::string input = "6001\r\n1\r\n" + element_lines(6000);
+  const long small_reads_needed = static_cast<long>(input.size() / 128);
+  long counted[2] = {-1, -1};  // with the switch, peeked
+  for (const bool small_reads : {true, false}) {
+    SCOPED_TRACE(small_reads ? "128-byte reads" : "peeked");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, large_pipe);
+    ASSERT_TRUE(write_all(ends[1], input));
+    const std::vector<std::string> command = dialogue::program_command(Program::spanmean);
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(ends[0], 0);
+      const int null_device = open("/dev/null", O_WRONLY);
+      dup2(null_device, 1);
+      start(command, small_reads);
+    }
+    // Waits until every byte is taken and the program sleeps in its read.
+    int quiet = 0;
+    for (int look = 0; look < 1500 && quiet < 3; ++look) {
+      std::this_thread::sleep_for(10ms);
+      quiet = holding(ends[0]) == 0 && sleeping(child) ? quiet + 1 : 0;
+    }
+    counted[small_reads ? 0 : 1] = read_calls(child);
+    write_all(ends[1], "5\r\n\r\n\r\n");
+    close(ends[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ends[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GE(quiet, 3) << "the program never waited for its last element";
+  }
+  if (counted[0] < 0 || counted[1] < 0) GTEST_SKIP() << "/proc/PID/io is not there";
+  EXPECT_GE(counted[0] - counted[1], small_reads_needed * 9 / 10)
+      << counted[0] << " reads with the switch, " << counted[1] << " peeked";
+}
+
+}  // namespace pipe_input_test
