@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hot_path.h"
+#include "compiler_marks.h"
 #include "integer_reader.h"
 #include "integer_writer.h"
 #include "platform.h"

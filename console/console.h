@@ -156,7 +156,4 @@ class Console {
   int pending_ = 0;
 };
 
-// Where the caller of the current (non-inlined) function is in the code.
-#define CONSOLE_CALLER_ADDRESS() __builtin_return_address(0)
-
 }  // namespace console

@@ -8,7 +8,7 @@
 #include "console.h"
 #include "convertor.h"
 #include "generator.h"
-#include "hot_path.h"
+#include "compiler_marks.h"
 // The system directly, not through the console: the seed counter is no console I/O.
 #include "platform.h"
 #include "span_mean.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "byte_classes.h"
-#include "hot_path.h"
+#include "compiler_marks.h"
 
 namespace console {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "error_codes.h"
-#include "hot_path.h"
+#include "compiler_marks.h"
 
 namespace console {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "error_codes.h"
-#include "hot_path.h"
+#include "compiler_marks.h"
 #include "standard_input.h"
 
 namespace console {

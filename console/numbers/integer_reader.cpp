@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "hot_path.h"
+#include "compiler_marks.h"
 
 namespace console {
 namespace {

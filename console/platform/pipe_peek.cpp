@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hot_path.h"
+#include "compiler_marks.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hot_path.h"
+#include "compiler_marks.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "hot_path.h"
+#include "compiler_marks.h"
 #include "read_ahead.h"
 
 namespace platform {

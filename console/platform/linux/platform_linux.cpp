@@ -20,7 +20,7 @@
 
 #include "cp866_utf8.h"
 #include "descriptor_io.h"
-#include "hot_path.h"
+#include "compiler_marks.h"
 #include "platform.h"
 #include "read_ahead.h"
 #include "terminal_utf8.h"

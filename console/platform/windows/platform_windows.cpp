@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "compiler_marks.h"
 #include "console_text_windows.h"
 #include "cp866_utf16.h"
 #include "error_codes.h"
@@ -69,7 +70,7 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   }
 }
 
-IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
+HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   if (handle == StdHandle::input) {
     if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
   }
@@ -87,7 +88,7 @@ IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
   return {got, static_cast<int>(error)};
 }
 
-IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
+HOT_PATH IoResult write(StdHandle handle, const char* bytes, std::size_t length) noexcept {
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
   if (is_console(handle, system) && win32_console::writes_unicode()) {
