@@ -1,11 +1,12 @@
 #pragma once
 
-// The few operating-system services the console needs. Each system's adapter
-// implements this header in a folder of its own (linux/, windows/), and the
-// build compiles only the target system's folder. Nothing outside those folders
-// knows which system it runs on; what no system call touches, the read-ahead's
-// bookkeeping (read_ahead.h) and the text conversions (console/text/), is
-// portable and built everywhere.
+// The operating-system services the console needs: everything a system must
+// provide is declared here. Each system's adapter implements this header in a
+// folder of its own (linux/, windows/), and the build compiles only the target
+// system's folder. Nothing outside those folders knows which system it runs
+// on; what no system call touches, the bookkeeping of standard input read in
+// blocks (read_ahead.h, pipe_peek.h, standard_input.h) and the text
+// conversions (console/text/), is portable and built everywhere.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,5 +67,19 @@ void* allocate_zeroed(std::size_t bytes) noexcept;
 std::uint32_t seed_counter() noexcept;
 
 [[noreturn]] void exit_process(int code) noexcept;
+
+// Standard input read in large blocks (standard_input.h decides, at the first
+// read, unless the test switch is set): the system's part of the decision.
+class BlockInput;
+class ReadAhead;
+
+// Standard input read ahead as a regular file (read_ahead.h), or nullptr: a
+// pipe, a terminal, a device, a file whose position might not go back, the
+// same file as standard output or standard error.
+ReadAhead* open_standard_input_read_ahead() noexcept;
+
+// Standard input peeked as a pipe (pipe_peek.h), asked when it is not read
+// ahead, or nullptr: no pipe, or one that cannot be peeked.
+BlockInput* open_standard_input_pipe_peek() noexcept;
 
 }  // namespace platform

@@ -14,7 +14,7 @@
 // page of a mapped file costs more as a fault than as a copy, a mapping would
 // count the file's pages in the program's memory, and it would die by a signal
 // if the file were cut short while mapped. 64 KiB stays within the
-// second-level cache; larger blocks read no faster.
+// second-level cache.
 //
 // The pieces are handed out in place (view(), block_input.h), or copied
 // (read()). Whether standard input is read this way is decided by
@@ -89,11 +89,5 @@ ReadAhead* standard_input_read_ahead() noexcept;
 // At every end of the program: standard input put where 128-byte reads would
 // have left it (standard_input.h).
 void put_back_standard_input() noexcept;
-
-// The system's part of the decision, made once unless the test switch is set:
-// implemented by each system's adapter. nullptr when standard input is not
-// read ahead (a pipe, a terminal, a device, a file whose position might not go
-// back, the same file as standard output or standard error).
-ReadAhead* open_standard_input_read_ahead() noexcept;
 
 }  // namespace platform

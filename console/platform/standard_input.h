@@ -14,8 +14,9 @@
 namespace platform {
 
 // The test and benchmark switch: set (to anything), standard input is read
-// 128 bytes at a time from a file and from a pipe alike. The only environment
-// variable the programs look at.
+// 128 bytes at a time from a file and from a pipe alike. Besides the locale's
+// variables (LC_ALL, LC_CTYPE, LANG, for a terminal's character set), the one
+// environment variable the programs look at.
 constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
 
 // The next piece of standard input, at most `capacity` (<= 128) bytes: in
@@ -29,10 +30,5 @@ void settle_standard_input() noexcept;
 
 // Standard input read in large blocks, or nullptr. Decided at the first call.
 BlockInput* standard_input_blocks() noexcept;
-
-// The system's part of the decision for a pipe, made when standard input is
-// not read ahead and the test switch is not set: implemented by each system's
-// adapter. nullptr when standard input is no pipe that can be peeked.
-BlockInput* open_standard_input_pipe_peek() noexcept;
 
 }  // namespace platform
