@@ -153,12 +153,7 @@ int open_terminal(std::string& name) {
   }
   signal(SIGPIPE, SIG_DFL);
   alarm(60);
-  std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
+  dialogue::exec_command(command);
 }
 
 Seen run(const PipeCase& row, bool small_reads) {

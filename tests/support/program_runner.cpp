@@ -65,6 +65,15 @@ std::vector<std::string> program_command(Program program) {
 
 bool program_command_replaced(Program program) { return !replaced_command(program).empty(); }
 
+void exec_command(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
 namespace {
 
 void write_all(int fd, std::string_view bytes) {
@@ -174,12 +183,7 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
     if (options.directory >= 0 && fchdir(options.directory) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
     alarm(options.timeout_seconds);
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_command(command);
   }
 
   RunResult result;

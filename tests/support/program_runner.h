@@ -89,6 +89,10 @@ std::vector<std::string> program_command(Program program);
 // is then not a Linux program, and runs as no process that is started here.
 bool program_command_replaced(Program program);
 
+// In a child process: starts the command's words (the first looked up in
+// PATH) in its place; exits with 127 when it cannot be started.
+[[noreturn]] void exec_command(const std::vector<std::string>& command);
+
 // The module name the failure report should show ("numtour", or "numtour.exe"
 // when the programs under test are the Windows build).
 std::string module_name(Program program);
