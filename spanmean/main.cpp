@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler_marks.h"
 #include "console.h"
 #include "convertor.h"
 #include "generator.h"
-#include "compiler_marks.h"
 // The system directly, not through the console: the seed counter is no console I/O.
 #include "platform.h"
 #include "span_mean.h"

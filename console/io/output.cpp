@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "error_codes.h"
 #include "compiler_marks.h"
+#include "error_codes.h"
 
 namespace console {
 

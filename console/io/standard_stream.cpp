@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "error_codes.h"
 #include "compiler_marks.h"
+#include "error_codes.h"
 #include "standard_input.h"
 
 namespace console {

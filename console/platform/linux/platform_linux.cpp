@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "compiler_marks.h"
 #include "cp866_utf8.h"
 #include "descriptor_io.h"
-#include "compiler_marks.h"
 #include "platform.h"
 #include "read_ahead.h"
 #include "terminal_utf8.h"
