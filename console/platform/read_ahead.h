@@ -86,8 +86,4 @@ class ReadAhead final : public BlockInput {
 // decides). Decided at the first call.
 ReadAhead* standard_input_read_ahead() noexcept;
 
-// At every end of the program: standard input put where 128-byte reads would
-// have left it (standard_input.h).
-void put_back_standard_input() noexcept;
-
 }  // namespace platform

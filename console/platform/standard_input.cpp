@@ -41,6 +41,4 @@ void settle_standard_input() noexcept {
   if (blocks != nullptr) blocks->settle();
 }
 
-void put_back_standard_input() noexcept { settle_standard_input(); }
-
 }  // namespace platform

@@ -24,7 +24,7 @@ constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
 InputView read_standard_input(char* buffer, std::size_t capacity) noexcept;
 
 // Standard input put where 128-byte reads would have left it: at every end of
-// the program (put_back_standard_input()), and once a Ctrl+Z has ended the
+// the program (each system's exit_process()), and once a Ctrl+Z has ended the
 // input for good. Nothing when it is read as it comes.
 void settle_standard_input() noexcept;
 

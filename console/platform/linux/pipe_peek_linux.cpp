@@ -17,7 +17,6 @@
 #include "descriptor_io.h"
 #include "error_code_of_errno.h"
 #include "pipe_peek.h"
-#include "standard_input.h"
 
 namespace platform {
 namespace {

@@ -22,7 +22,7 @@
 #include "cp866_utf8.h"
 #include "descriptor_io.h"
 #include "platform.h"
-#include "read_ahead.h"
+#include "standard_input.h"
 #include "terminal_utf8.h"
 #include "utf8_locale.h"
 
@@ -127,9 +127,6 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 }
 
 HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
-  if (handle == StdHandle::input) {
-    if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
-  }
   if (!passes_bytes(handle) && converts_utf8(handle)) [[unlikely]] {
     return read_typed_utf8(buffer, capacity);
   }
@@ -362,7 +359,7 @@ std::uint32_t seed_counter() noexcept {
 }
 
 void exit_process(int code) noexcept {
-  put_back_standard_input();
+  settle_standard_input();
   std::_Exit(code);
 }
 

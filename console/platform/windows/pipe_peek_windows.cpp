@@ -16,7 +16,6 @@
 #include <limits>
 
 #include "pipe_peek.h"
-#include "standard_input.h"
 
 namespace platform {
 namespace {

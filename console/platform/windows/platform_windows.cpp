@@ -16,7 +16,7 @@
 #include "cp866_utf16.h"
 #include "error_codes.h"
 #include "platform.h"
-#include "read_ahead.h"
+#include "standard_input.h"
 
 namespace platform {
 namespace {
@@ -71,9 +71,6 @@ HandleKind handle_kind(StdHandle handle) noexcept {
 }
 
 HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {
-  if (handle == StdHandle::input) {
-    if (ReadAhead* const file = standard_input_read_ahead()) return file->read(buffer, capacity);
-  }
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return {0, ERROR_INVALID_HANDLE};
   if (is_console(handle, system) && win32_console::reads_unicode()) {
@@ -170,7 +167,7 @@ std::uint32_t seed_counter() noexcept {
 }
 
 void exit_process(int code) noexcept {
-  put_back_standard_input();
+  settle_standard_input();
   ExitProcess(static_cast<UINT>(code));
 }
 

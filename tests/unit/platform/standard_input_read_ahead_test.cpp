@@ -13,6 +13,7 @@
 
 #include "platform.h"
 #include "read_ahead.h"
+#include "standard_input.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -91,18 +92,18 @@ TEST(StandardInputReadAhead, RegularFileIsReadInBlocksAndItsPositionPutBack) {
   for (std::size_t i = 0; i < file_size; ++i) bytes += static_cast<char>('a' + i % 26);
   const InputFromFile input(bytes);
 
-  char buffer[small_read];
+  char buffer[platform::input_view_reach];
   std::string seen;
   for (int i = 0; i < 3; ++i) {
-    const platform::IoResult got = platform::read(platform::StdHandle::input, buffer, small_read);
+    const platform::InputView got = platform::read_standard_input(buffer, small_read);
     ASSERT_EQ(got.error, 0);
     ASSERT_EQ(got.count, small_read);
-    seen.append(buffer, got.count);
+    seen.append(got.bytes, got.count);
   }
   EXPECT_EQ(seen, bytes.substr(0, 3 * small_read));
   ASSERT_NE(platform::standard_input_read_ahead(), nullptr);
   EXPECT_EQ(input.position(), platform::ReadAhead::block_size);
-  platform::put_back_standard_input();
+  platform::settle_standard_input();
   EXPECT_EQ(input.position(), 3 * small_read);
 }
 
