@@ -92,6 +92,7 @@ void Console::report_pending() noexcept {
 }
 
 void Console::fail(FailureClass failure, const void* where, int io_code) noexcept {
+  input_.release();
   output_.flush();
   std::string report = format_failure_report(failure, io_code, platform::module_file_name(),
                                              platform::code_offset(where));
@@ -105,6 +106,7 @@ void Console::raise_if(bool failing, FailureClass failure) noexcept {
 }
 
 void Console::finish() noexcept {
+  input_.release();
   output_.flush();
   collect_errors();
   if (pending_ != 0) fail(FailureClass::in_out_error, CONSOLE_CALLER_ADDRESS(), pending_);

@@ -15,19 +15,26 @@ using platform::IoResult;
 
 class ByteSource {
  public:
-  // Bytes that may be read from the start of what read_in_place() gives.
+  // Bytes that may be read from the start of what read_pieces() gives, and
+  // past the end of a view of several pieces.
   static constexpr std::size_t view_reach = platform::input_view_reach;
 
   virtual ~ByteSource() = default;
   // At most `capacity` bytes; {0, 0} is the end of the input, {0, e} a failure.
   virtual IoResult read(char* buffer, std::size_t capacity) noexcept = 0;
 
-  // What read() would give, where the source holds it (a view valid until
-  // the next call), or in `buffer` (which must hold view_reach bytes).
-  virtual InputView read_in_place(char* buffer, std::size_t capacity) noexcept {
-    const IoResult got = read(buffer, capacity);
+  // What reads of `piece` bytes would give, one after another, where the
+  // source holds them (a view valid until the next call): several pieces at
+  // once, each `piece` bytes but the last, or one piece, possibly in `buffer`
+  // (which must hold view_reach bytes). The reader counts the pieces as it
+  // uses them, and gives back those it has not used when it stops early.
+  virtual InputView read_pieces(char* buffer, std::size_t piece) noexcept {
+    const IoResult got = read(buffer, piece);
     return {buffer, got.count, got.error};
   }
+  // The last `count` bytes of the latest read_pieces() go back unread (whole
+  // pieces from its end): the next read gives them again.
+  virtual void give_back(std::size_t /*count*/) noexcept {}
 
   // Told once the input has ended for good at a Ctrl+Z: nothing more is read,
   // and a source that reads ahead puts back what it holds.

@@ -29,14 +29,20 @@ void copy_run(char* to, const char* from, std::size_t length) noexcept {
 // One refill is one read of at most a buffer's worth of bytes, and it happens
 // only when every buffered byte has been used: at a terminal a read waits for a
 // typed line, so the input must never read ahead of what the statement needs.
+// A view of several pieces is such refills made ahead in place; the refill
+// that gets it is its first piece, and the rest are reached as seen_ passes
+// into them.
 inline bool Input::fill() noexcept {
   if (at_end_) return false;
   if (position_ < end_) return true;
   position_ = 0;
   end_ = 0;
   mapped_ = false;
-  const InputView got = source_.read_in_place(buffer_.data(), buffer_size);
+  const InputView got = source_.read_pieces(buffer_.data(), buffer_size);
   data_ = got.bytes;
+  view_ = got.bytes;
+  view_count_ = got.count;
+  seen_ = got.bytes;
   if (got.error != 0) error_ = got.error;
   if (got.count == 0) {
     // No bytes and no error: the input is over for good. A failure ends only
@@ -44,26 +50,60 @@ inline bool Input::fill() noexcept {
     if (got.error == 0) at_end_ = true;
     return false;
   }
-  end_ = std::min(got.count, buffer_size);
-  mapped_ = map_.build(data_, end_, end_of_input_mark);
+  end_ = got.count;
+  seen_ = data_ + 1;  // the byte this refill is made for
+  mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
   return true;
+}
+
+void Input::move_map(std::size_t offset) noexcept {
+  data_ += offset;
+  end_ -= offset;
+  position_ = position_ > offset ? position_ - offset : 0;
+  mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
 }
 
 void Input::end_at_mark() noexcept {
   at_end_ = true;
+  release();
   source_.end_for_good();
+}
+
+void Input::release() noexcept {
+  // The refills reached every piece up to the one holding the last byte looked at.
+  const auto reached = static_cast<std::size_t>(seen_ - view_);
+  const std::size_t used =
+      std::min(view_count_, (reached + buffer_size - 1) / buffer_size * buffer_size);
+  if (used == view_count_) return;
+  source_.give_back(view_count_ - used);
+  view_count_ = used;
+  end_ = static_cast<std::size_t>(view_ + used - data_);
+  mapped_ = false;
 }
 
 // The way across refills, for what take_buffered_token() does not cover: the
 // first token after a refill, a token cut by one, a Ctrl+Z in the buffer, the
-// limit. It runs about once per refill. A mapped buffer is passed through by its
-// map, a run of token bytes at a time; one with a Ctrl+Z a byte at a time. The
-// Ctrl+Z stays where it is and at_end_ makes every later fill() refuse at once,
-// so no operation after it reads again or sees the bytes behind it.
+// limit. In a view of several pieces it first moves the map on, so that a token
+// the map's edge cuts is read in place; the rest runs about once per refill.
+// A mapped buffer is passed through by its map, a run of token bytes at a time;
+// one with a Ctrl+Z a byte at a time. The Ctrl+Z stays where it is and at_end_
+// makes every later fill() refuse at once, so no operation after it reads again
+// or sees the bytes behind it.
 HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noexcept {
+  while (mapped_ && end_ > buffer_size) {
+    // To the next token byte, or past the map when it holds none: all of it
+    // separators. A token at the map's start that take_buffered_token() refused
+    // is too long for it, and is read below.
+    const std::size_t start = map_.first_token_byte(position_);
+    const std::size_t offset = start != TokenMap::none ? start : std::max(position_, buffer_size);
+    if (offset == 0) break;
+    move_map(offset);
+    std::string_view token;
+    if (take_buffered_token(max_length, token)) return token;
+  }
   for (;;) {
     if (!fill()) return {};
-    if (mapped_) {
+    if (map_covers_view()) {
       position_ = std::min(map_.first_token_byte(position_), end_);
     } else {
       while (position_ < end_ && is_separator(data_[position_]) &&
@@ -74,6 +114,7 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
     if (position_ < end_) break;
   }
   if (data_[position_] == end_of_input_mark) {
+    seen_ = data_ + position_ + 1;
     end_at_mark();
     return {};
   }
@@ -85,25 +126,34 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
   std::size_t length = 0;
   while (length < limit && fill()) {
     const std::size_t until = std::min(end_, position_ + (limit - length));
-    if (mapped_) {
+    if (map_covers_view()) {
       const std::size_t stop = std::min(map_.first_gap(position_), until);
       copy_run(token_.data() + length, data_ + position_, stop - position_);
       length += stop - position_;
       position_ = stop;
-      if (stop < until) return {token_.data(), length};
+      if (stop < until) {
+        seen_ = data_ + stop + 1;
+        return {token_.data(), length};
+      }
       continue;
     }
     while (position_ < until) {
       const char byte = data_[position_];
       if (byte == end_of_input_mark) {
+        seen_ = data_ + position_ + 1;
         end_at_mark();
         return {token_.data(), length};
       }
-      if (is_separator(byte)) return {token_.data(), length};
+      if (is_separator(byte)) {
+        seen_ = data_ + position_ + 1;
+        return {token_.data(), length};
+      }
       token_[length++] = byte;
       ++position_;
     }
   }
+  // Cut at the limit (the byte after it not looked at), or at the end.
+  seen_ = data_ + position_;
   return {token_.data(), length};
 }
 
@@ -115,11 +165,15 @@ void Input::discard_line() noexcept {
     while (position_ < end_) {
       const char byte = data_[position_];
       if (byte == end_of_input_mark) {
+        seen_ = data_ + position_ + 1;
         end_at_mark();
         return;
       }
       ++position_;
-      if (byte == line_feed) return;
+      if (byte == line_feed) {
+        seen_ = data_ + position_;
+        return;
+      }
     }
   }
 }

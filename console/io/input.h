@@ -3,6 +3,13 @@
 // Standard input as the console reads it: through a 128-byte buffer, one
 // refill a time (at a terminal one refill is one typed line).
 //
+// A source that holds its input in large blocks hands out all the pieces a
+// block holds at once (ByteSource::read_pieces()); the refills are then
+// counted over them, each at the moment a 128-byte buffer would have needed
+// it, and tokens are read where they lie whichever piece they start in. When
+// the reading stops early (a Ctrl+Z, or release() as the program ends), the
+// pieces no refill has reached yet go back to the source.
+//
 // End of input comes when a refill returns no bytes or when a Ctrl+Z (byte 26)
 // is met anywhere in the data; it is final: the Ctrl+Z is not consumed and every
 // later read meets the end again at once. A failed refill counts as the end of
@@ -58,6 +65,7 @@ class Input {
     const std::size_t stop = map_.first_token_end(position_);
     if (stop == TokenMap::none || stop - start > max_length) return false;
     position_ = stop;
+    seen_ = data_ + stop + 1;  // the separator too
     token = {data_ + start, stop - start};
     return true;
   }
@@ -68,6 +76,11 @@ class Input {
   // Drops the rest of the current line up to and including its LF (a CR before
   // it goes with it; a lone CR does not end a line). Stops at the end of input.
   void discard_line() noexcept;
+
+  // Gives back to the source the pieces of its latest view that no refill has
+  // reached: for a program about to end, so that its input stands where
+  // refills of 128 bytes would have left it.
+  void release() noexcept;
 
   // The error number take_error() would give, left in place.
   int error() const noexcept { return error_; }
@@ -85,20 +98,33 @@ class Input {
   [[gnu::always_inline]] inline bool fill() noexcept;
   // A Ctrl+Z met: the end for good.
   void end_at_mark() noexcept;
+  // The map moves `offset` bytes on within the view, to where the reading
+  // stands or beyond (past separators only).
+  void move_map(std::size_t offset) noexcept;
+  // Whether the map covers every byte left in the view.
+  bool map_covers_view() const noexcept { return mapped_ && end_ <= buffer_size; }
 
   ByteSource& source_;
-  // The buffered bytes: the refill's place in the source's own block, or
-  // buffer_. Either allows reading token_reach bytes from any token (and a
-  // copy of a run read in words running past its end).
+  // The buffered bytes: the view of the source's own block, or buffer_.
+  // Either allows reading token_reach bytes from any token (and a copy of a
+  // run read in words running past its end), and a map's 128 from any byte.
   static_assert(ByteSource::view_reach >= buffer_size + token_reach);
   std::array<char, ByteSource::view_reach> buffer_{};
+  // The latest view: `view_count_` bytes from `view_`, of which the refills
+  // so far have reached those before `seen_` (rounded up to whole pieces).
+  const char* view_ = buffer_.data();
+  std::size_t view_count_ = 0;
+  const char* seen_ = buffer_.data();
+  // The mapped part of the view starts at data_; position_ and end_ (the
+  // view's end) count from there.
   const char* data_ = buffer_.data();
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
   int error_ = 0;
-  // The map of the buffered bytes, when there is one (not after a failed or
-  // empty refill, nor for a buffer that holds a Ctrl+Z).
+  // The map of up to 128 bytes from data_, when there is one (not after a
+  // failed or empty refill, nor where those bytes hold a Ctrl+Z).
+  static_assert(TokenMap::capacity == buffer_size);
   TokenMap map_;
   bool mapped_ = false;
   std::array<char, max_token_length + token_reach> token_{};

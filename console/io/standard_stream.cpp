@@ -18,14 +18,19 @@ bool StandardInput::available() noexcept {
 }
 
 IoResult StandardInput::read(char* buffer, std::size_t capacity) noexcept {
-  const InputView got = read_in_place(buffer, capacity);
+  if (!available()) return {0, input_unavailable};
+  const InputView got = platform::read_standard_input(buffer, capacity);
   if (got.bytes != buffer) std::memcpy(buffer, got.bytes, got.count);
   return {got.count, got.error};
 }
 
-HOT_PATH InputView StandardInput::read_in_place(char* buffer, std::size_t capacity) noexcept {
+HOT_PATH InputView StandardInput::read_pieces(char* buffer, std::size_t piece) noexcept {
   if (!available()) return {buffer, 0, input_unavailable};
-  return platform::read_standard_input(buffer, capacity);
+  return platform::read_standard_input_pieces(buffer, piece);
+}
+
+void StandardInput::give_back(std::size_t count) noexcept {
+  platform::give_back_standard_input(count);
 }
 
 void StandardInput::end_for_good() noexcept { platform::settle_standard_input(); }

@@ -12,7 +12,8 @@ namespace console {
 class StandardInput final : public ByteSource {
  public:
   IoResult read(char* buffer, std::size_t capacity) noexcept override;
-  InputView read_in_place(char* buffer, std::size_t capacity) noexcept override;
+  InputView read_pieces(char* buffer, std::size_t piece) noexcept override;
+  void give_back(std::size_t count) noexcept override;
   void end_for_good() noexcept override;
 
  private:

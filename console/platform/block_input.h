@@ -7,8 +7,14 @@
 // is read ahead (read_ahead.h), a pipe is peeked (pipe_peek.h); either way
 // settle() makes the handle stand where those reads would have left it.
 //
-// Example, 300 bytes and views of 128:
-//   view(buffer, 128) -> 128 bytes, 128 bytes, 44 bytes, then the end.
+// A reader may also take every piece the block holds at once (pieces()) and
+// count the pieces itself as it uses them; what it has not used when it stops
+// goes back (give_back()) before the handle is settled.
+//
+// Example, 300 bytes and pieces of 128:
+//   view(buffer, 128) -> 128 bytes, 128 bytes, 44 bytes, then the end;
+//   pieces(buffer, 128) -> 300 bytes; give_back(172) -> the next view gives
+//   the last 172 bytes again, as 128 and 44.
 
 #include <cstddef>
 
@@ -19,7 +25,8 @@ namespace platform {
 // Bytes handed out for a read: `count` bytes from `bytes` (a block's bytes,
 // or the caller's buffer), or 0 and an error number; {.., 0, 0} is the end of
 // the input. Up to input_view_reach bytes from `bytes` on may be read,
-// whatever they hold past `count`.
+// whatever they hold past `count`; from a view of several pieces (pieces()),
+// as many past its end too.
 struct InputView {
   const char* bytes;
   std::size_t count;
@@ -35,6 +42,15 @@ class BlockInput {
   // bytes read straight from the handle land in `buffer`, which must hold
   // input_view_reach bytes.
   virtual InputView view(char* buffer, std::size_t capacity) noexcept = 0;
+
+  // Every piece of `piece` (<= 128) bytes that view() would give next without
+  // asking the system again, in one view: all of them `piece` bytes long but
+  // the last. Where the block holds less than a piece, the same as view().
+  virtual InputView pieces(char* buffer, std::size_t piece) noexcept = 0;
+
+  // The last `count` bytes of the latest pieces() were not used: they are
+  // handed out again, as if never asked for. Whole pieces from its end.
+  virtual void give_back(std::size_t count) noexcept = 0;
 
   // Puts the handle where the reads would have left it: every byte handed out
   // taken from it, none more. False when the system refuses.

@@ -6,7 +6,9 @@
 // reads of that size would have given it when the pipe held just those bytes.
 // The bytes handed out are taken from the pipe when the block is used up and
 // at settle(), never more: a reader of the same pipe after this one finds
-// exactly what the small reads would have left.
+// exactly what the small reads would have left. A block handed out whole
+// (pieces()) is used up when the next one is asked for; what the reader gives
+// back by then is not taken.
 //
 // A peek waits while the pipe is empty, as a read does, or says it is empty:
 // then one read straight from the pipe is made, of the size asked for. A peek
@@ -19,7 +21,8 @@
 //
 // Example, the pipe holding 300 bytes:
 //   view(buffer, 128) -> 128, 128, 44 bytes (one peek; the 300 taken with the 44)
-//   then a peek that waits for more, or the end.
+//   then a peek that waits for more, or the end;
+//   pieces(buffer, 128) -> 300 bytes, then give_back(172): 128 taken at settle().
 
 #include <array>
 #include <cstddef>
@@ -48,12 +51,15 @@ class PipePeek final : public BlockInput {
   explicit PipePeek(PipeAccess pipe) noexcept : pipe_(pipe) {}
 
   InputView view(char* buffer, std::size_t capacity) noexcept override;
+  InputView pieces(char* buffer, std::size_t piece) noexcept override;
+  void give_back(std::size_t count) noexcept override;
   bool settle() noexcept override { return take_handed_out(); }
 
   std::uint64_t handed_out() const noexcept { return handed_out_; }
   std::uint64_t taken() const noexcept { return taken_; }
 
  private:
+  InputView hand_out(char* buffer, std::size_t capacity, std::size_t most) noexcept;
   bool take_handed_out() noexcept;
   InputView read_directly(char* buffer, std::size_t capacity) noexcept;
 

@@ -13,6 +13,26 @@ IoResult ReadAhead::read(char* buffer, std::size_t capacity) noexcept {
   return {got.count, got.error};
 }
 
+// The first piece as view() gives it (which reads the next block when
+// needed), then every whole piece held after it, which lie right behind it.
+HOT_PATH InputView ReadAhead::pieces(char* buffer, std::size_t piece) noexcept {
+  const InputView first = view(buffer, piece);
+  if (direct_ || first.count < piece) return first;
+  const std::size_t held = end_ - begin_;
+  const std::size_t more = held - held % piece;
+  begin_ += more;
+  handed_out_ += more;
+  return {first.bytes, first.count + more, 0};
+}
+
+void ReadAhead::give_back(std::size_t count) noexcept {
+  // Only bytes of the latest pieces come back; direct reads hand out one
+  // piece, all of it used.
+  if (direct_) return;
+  begin_ -= count;
+  handed_out_ -= count;
+}
+
 HOT_PATH InputView ReadAhead::view(char* buffer, std::size_t capacity) noexcept {
   if (direct_) return read_directly(buffer, capacity);
   const std::size_t wanted = std::min(capacity, block_size);

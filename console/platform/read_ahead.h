@@ -57,6 +57,10 @@ class ReadAhead final : public BlockInput {
   // The same piece in place: a view of the block, or of `buffer` once reads
   // go straight to the file.
   InputView view(char* buffer, std::size_t capacity) noexcept override;
+  // The pieces held: the bytes short of a whole piece after them wait for the
+  // next block (reads of a file give whole pieces up to its end).
+  InputView pieces(char* buffer, std::size_t piece) noexcept override;
+  void give_back(std::size_t count) noexcept override;
   bool settle() noexcept override { return put_back(); }
 
   // Sets the file's position to where reads straight from the file would have

@@ -37,6 +37,16 @@ HOT_PATH InputView read_standard_input(char* buffer, std::size_t capacity) noexc
   return {buffer, got.count, got.error};
 }
 
+HOT_PATH InputView read_standard_input_pieces(char* buffer, std::size_t piece) noexcept {
+  if (BlockInput* const input = standard_input_blocks()) return input->pieces(buffer, piece);
+  const IoResult got = read(StdHandle::input, buffer, piece);
+  return {buffer, got.count, got.error};
+}
+
+void give_back_standard_input(std::size_t count) noexcept {
+  if (blocks != nullptr && count != 0) blocks->give_back(count);
+}
+
 void settle_standard_input() noexcept {
   if (blocks != nullptr) blocks->settle();
 }

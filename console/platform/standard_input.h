@@ -23,6 +23,15 @@ constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
 // place, or read into `buffer` (which must hold input_view_reach bytes).
 InputView read_standard_input(char* buffer, std::size_t capacity) noexcept;
 
+// The next pieces of standard input, each `piece` (<= 128) bytes but the
+// last: all a block holds (BlockInput::pieces()), or one piece as
+// read_standard_input() gives it.
+InputView read_standard_input_pieces(char* buffer, std::size_t piece) noexcept;
+
+// The last `count` bytes of the latest read_standard_input_pieces() go back:
+// the reader did not use them.
+void give_back_standard_input(std::size_t count) noexcept;
+
 // Standard input put where 128-byte reads would have left it: at every end of
 // the program (each system's exit_process()), and once a Ctrl+Z has ended the
 // input for good. Nothing when it is read as it comes.

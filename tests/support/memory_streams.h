@@ -8,7 +8,11 @@
 // and keeps the capacity each one asked for. With `in_place` set it hands out
 // its pieces in place, as a source read in large blocks does: from storage of
 // its own, followed by bytes no reader may take for input (digits and
-// separators, a reach's worth). It counts the calls of end_for_good().
+// separators, a reach's worth). With `pieces_at_once` above 1 it hands out up
+// to that many reads at once in place, as a source holding a block does (a
+// short read is the last of them), and takes back what the reader gives back:
+// those reads no longer count, and their bytes come again. It counts the
+// calls of end_for_good().
 //
 //   MemorySource source({refill("12"), failure(5), refill("34\r\n")});
 //
@@ -77,25 +81,69 @@ class MemorySource final : public console::ByteSource {
     return {0, 0};
   }
 
-  console::InputView read_in_place(char* buffer, std::size_t capacity) noexcept override {
-    if (!in_place) return ByteSource::read_in_place(buffer, capacity);
-    placed_.assign(view_reach, '7');
-    for (std::size_t at = 0; at < view_reach; at += 3) placed_[at] = ' ';
-    const console::IoResult got = read(placed_.data(), capacity);
-    return {placed_.data(), got.count, got.error};
+  console::InputView read_pieces(char* buffer, std::size_t piece) noexcept override {
+    if (!in_place && pieces_at_once <= 1) return ByteSource::read_pieces(buffer, piece);
+    const std::size_t most = std::max<std::size_t>(pieces_at_once, 1);
+    placed_.assign(most * piece + view_reach, '7');
+    for (std::size_t at = 0; at < placed_.size(); at += 3) placed_[at] = ' ';
+    latest_pieces_.clear();
+    std::size_t count = 0;
+    for (;;) {
+      const console::IoResult got = read(placed_.data() + count, piece);
+      if (got.count == 0) return {placed_.data(), count, count == 0 ? got.error : 0};
+      count += got.count;
+      latest_pieces_.push_back(got.count);
+      // Only data can follow in the same view, and only after a whole piece.
+      if (got.count < piece || latest_pieces_.size() == most || steps_.empty() ||
+          steps_.front().kind != Step::Kind::data || steps_.front().bytes.empty()) {
+        return {placed_.data(), count, 0};
+      }
+    }
+  }
+
+  void give_back(std::size_t count) noexcept override {
+    given_back.push_back(count);
+    std::size_t view_count = 0;
+    for (const std::size_t piece : latest_pieces_) view_count += piece;
+    std::string back = placed_.substr(view_count - count, count);
+    while (count > 0) {
+      count -= latest_pieces_.back();
+      latest_pieces_.pop_back();
+      capacities.pop_back();
+    }
+    steps_.push_front(refill(back));
+  }
+
+  // The data not yet read, with "!e" for a failure and "$" for an end to come.
+  std::string rest() const {
+    std::string text;
+    for (const Step& step : steps_) {
+      switch (step.kind) {
+        case Step::Kind::data: text += step.bytes; break;
+        case Step::Kind::failure:
+          text += '!';
+          text += std::to_string(step.error);
+          break;
+        case Step::Kind::end: text += "$"; break;
+      }
+    }
+    return text;
   }
 
   void end_for_good() noexcept override { ++ends_for_good; }
 
   std::size_t reads() const { return capacities.size(); }
 
-  std::vector<std::size_t> capacities;  // one entry per read call
+  std::vector<std::size_t> capacities;  // one entry per read call still counted
   bool in_place = false;
+  std::size_t pieces_at_once = 0;
   int ends_for_good = 0;
+  std::vector<std::size_t> given_back;  // one entry per give_back() call
 
  private:
   std::deque<Step> steps_;
   std::string placed_;
+  std::vector<std::size_t> latest_pieces_;  // the reads of the latest view
 };
 
 class MemorySink final : public console::ByteSink {

@@ -257,11 +257,16 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
       for (int op = 0; op < pieces + 5; ++op) kinds.push_back(random() % 10);
       return kinds;
     }();
+    // Copied, one piece in place, and several pieces at once: the reads each
+    // counts, once the input is released, and what the source has left agree.
+    const std::size_t pieces_at_once = 2 + random() % 6;
     std::vector<std::size_t> reads;
-    for (const bool in_place : {false, true}) {
-      SCOPED_TRACE(in_place ? "in place" : "copied");
+    std::vector<std::string> rests;
+    for (const std::size_t mode : {0, 1, 2}) {
+      SCOPED_TRACE(mode == 0 ? "copied" : mode == 1 ? "in place" : "pieces at once");
       MemorySource source(steps);
-      source.in_place = in_place;
+      source.in_place = mode == 1;
+      source.pieces_at_once = mode == 2 ? pieces_at_once : 0;
       console::Input input(source);
       exact::InputModel reference(bytes);
       for (std::size_t op = 0; op < ops.size(); ++op) {
@@ -273,11 +278,16 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
           ASSERT_EQ(input.next_token(limit), reference.token(limit)) << "op " << op;
         }
       }
+      input.release();
       // A Ctrl+Z met is told once; reading in place reads no more.
       EXPECT_EQ(source.ends_for_good, reference.ended() ? 1 : 0);
       reads.push_back(source.reads());
+      rests.push_back(source.rest());
     }
-    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(reads[1], reads[0]);
+    EXPECT_EQ(reads[2], reads[0]);
+    EXPECT_EQ(rests[1], rests[0]);
+    EXPECT_EQ(rests[2], rests[0]);
   }
 }
 
