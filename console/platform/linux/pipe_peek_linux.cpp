@@ -112,6 +112,17 @@ std::size_t enlarge(int fd) noexcept {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
+// Standard input's pipe grown to `size` where it is smaller, so that one peek
+// sees up to a block and its writer may run that far ahead: fewer peeks and
+// takes, each a system call. Only its capacity changes, never what it holds
+// or in what order; a refusal (a size above the system's limit for the user)
+// leaves it as it is.
+void enlarge_input(std::size_t size) noexcept {
+  const int now = fcntl(STDIN_FILENO, F_GETPIPE_SZ);
+  if (now <= 0 || static_cast<std::size_t>(now) >= size) return;
+  fcntl(STDIN_FILENO, F_SETPIPE_SZ, static_cast<int>(size));
+}
+
 }  // namespace
 
 // A pipe or FIFO only: tee refuses anything else. Whether the pipe lets
@@ -129,6 +140,7 @@ BlockInput* open_standard_input_pipe_peek() noexcept {
   }
   copy_read = ends[0];
   copy_write = ends[1];
+  enlarge_input(copy_capacity);
   null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
   static PipePeek pipe({peek_input, read_input, take_input});
   return &pipe;
