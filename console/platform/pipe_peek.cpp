@@ -33,10 +33,11 @@ InputView PipePeek::hand_out(char* buffer, std::size_t capacity, std::size_t mos
   if (direct_) return read_directly(buffer, capacity);
   if (begin_ == end_) {
     if (!take_handed_out()) return {buffer, 0, take_error_};
-    const IoResult peeked = pipe_.peek(block_.data(), block_size);
+    const IoResult peeked = pipe_.peek(block_.data(), peek_size_);
     if (peeked.error != 0) direct_ = true;
     begin_ = 0;
-    end_ = peeked.error != 0 ? 0 : std::min(peeked.count, block_size);
+    end_ = peeked.error != 0 ? 0 : std::min(peeked.count, peek_size_);
+    if (end_ == peek_size_) peek_size_ = std::min(2 * peek_size_, block_size);
     if (end_ == 0) return read_directly(buffer, capacity);
   }
   const std::size_t count = std::min(most, end_ - begin_);

@@ -47,6 +47,11 @@ struct PipeAccess {
 class PipePeek final : public BlockInput {
  public:
   static constexpr std::size_t block_size = std::size_t{1} << 20;
+  // The first peek asks for this much; each peek that gets all it asked for
+  // doubles the next one's size, up to a block. A short input thus touches few
+  // of the block's pages (each page's first use costs the system more than
+  // copying it), and a long one is peeked a block at a time.
+  static constexpr std::size_t first_peek_size = std::size_t{64} << 10;
 
   explicit PipePeek(PipeAccess pipe) noexcept : pipe_(pipe) {}
 
@@ -70,6 +75,7 @@ class PipePeek final : public BlockInput {
   int take_error_ = 0;
   std::uint64_t handed_out_ = 0;
   std::uint64_t taken_ = 0;
+  std::size_t peek_size_ = first_peek_size;
   // The peeked bytes not handed out: block_[begin_, end_).
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -140,28 +140,45 @@ void check(const Case& row, bool peek_waits) {
   MemoryPipe direct = make_pipe(row.writes);
   const std::vector<Seen> expected = direct_reads(direct, row.reads);
 
-  MemoryPipe pipe = make_pipe(row.writes);
-  pipe.peek_waits = peek_waits;
-  bound_pipe = &pipe;
-  auto peek = std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
-  std::vector<Seen> seen;
-  while (seen.size() < row.reads) {
-    char buffer[platform::input_view_reach];
-    const InputView got = peek->view(buffer, piece);
-    seen.push_back({got.count, got.error, std::string(got.bytes, got.count)});
-    ASSERT_LE(peek->handed_out() - peek->taken(), block);
-    // A pipe that holds nothing more than was handed out has nothing owed.
-    if (pipe.holding() == peek->handed_out() - peek->taken()) {
-      EXPECT_EQ(peek->handed_out(), peek->taken());
+  // The pieces one at a time in place (view()), and all the block holds at
+  // once (pieces()), cut into pieces by the reader, which gives back those it
+  // has not used when it stops.
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "all pieces at once" : "one piece a view");
+    MemoryPipe pipe = make_pipe(row.writes);
+    pipe.peek_waits = peek_waits;
+    bound_pipe = &pipe;
+    auto peek = std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
+    char own[platform::input_view_reach];
+    InputView pending{own, 0, 0};
+    std::vector<Seen> seen;
+    while (seen.size() < row.reads) {
+      if (pending.count == 0) {
+        pending = at_once ? peek->pieces(own, piece) : peek->view(own, piece);
+        if (pending.count == 0) {
+          seen.push_back({0, pending.error, ""});
+          break;
+        }
+      }
+      const std::size_t count = std::min(piece, pending.count);
+      seen.push_back({count, 0, std::string(pending.bytes, count)});
+      pending.bytes += count;
+      pending.count -= count;
+      ASSERT_LE(peek->handed_out() - peek->taken(), block);
+      // A pipe that holds nothing more than was handed out has nothing owed
+      // (one piece a view: the block is taken as its last piece goes).
+      if (!at_once && pipe.holding() == peek->handed_out() - peek->taken()) {
+        EXPECT_EQ(peek->handed_out(), peek->taken());
+      }
     }
-    if (got.count == 0) break;
-  }
-  ASSERT_TRUE(peek->settle());
-  bound_pipe = nullptr;
+    if (pending.count > 0) peek->give_back(pending.count);
+    ASSERT_TRUE(peek->settle());
+    bound_pipe = nullptr;
 
-  EXPECT_EQ(seen, expected);
-  EXPECT_EQ(pipe.rest(), direct.rest());
-  EXPECT_EQ(peek->handed_out(), peek->taken());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(pipe.rest(), direct.rest());
+    EXPECT_EQ(peek->handed_out(), peek->taken());
+  }
 }
 
 constexpr std::size_t all = static_cast<std::size_t>(-1);
@@ -203,28 +220,42 @@ TEST(PipePeek, RandomWritesAndEnds) {
   }
 }
 
-TEST(PipePeek, PeeksOncePerBlockAndTakesOnce) {
-  MemoryPipe pipe = make_pipe({5 * block});
+// Peeks that get all they ask for double in size up to a block; each block
+// peeked is taken once.
+TEST(PipePeek, PeeksGrowToABlockAndEachIsTakenOnce) {
+  constexpr std::size_t size = 5 * block + 1000;
+  std::vector<std::size_t> expected_peeks;
+  for (std::size_t left = size, peek = PipePeek::first_peek_size; left > 0;) {
+    expected_peeks.push_back(std::min(left, peek));
+    left -= expected_peeks.back();
+    peek = std::min(2 * peek, block);
+  }
+  EXPECT_EQ(expected_peeks.front(), 64U << 10);
+  MemoryPipe pipe = make_pipe({size});
   bound_pipe = &pipe;
   int takes = 0;
   auto peek = std::make_unique<PipePeek>(platform::PipeAccess{
       peek_bound, read_bound, [](std::size_t count) noexcept { return bound_pipe->take(count); }});
   char buffer[platform::input_view_reach];
   std::size_t handed = 0;
+  std::vector<std::size_t> views;
   for (;;) {
     const std::uint64_t taken_before = peek->taken();
-    const InputView got = peek->view(buffer, piece);
+    const InputView got = peek->pieces(buffer, piece);
+    // A block is taken when the next one is asked for.
+    if (peek->taken() != taken_before) ++takes;
     if (got.count == 0) break;
     // In place: a view of the block, not the caller's buffer.
     EXPECT_NE(got.bytes, buffer);
     handed += got.count;
-    if (peek->taken() != taken_before) ++takes;
+    views.push_back(got.count);
   }
   bound_pipe = nullptr;
-  EXPECT_EQ(handed, 5 * block);
-  EXPECT_EQ(pipe.peeks, 6);  // five blocks, then the end
+  EXPECT_EQ(handed, size);
+  EXPECT_EQ(views, expected_peeks);
+  EXPECT_EQ(pipe.peeks, static_cast<int>(expected_peeks.size()) + 1);  // then the end
   EXPECT_EQ(pipe.reads, 1);  // the end, read straight
-  EXPECT_EQ(takes, 5);
+  EXPECT_EQ(takes, static_cast<int>(expected_peeks.size()));
 }
 
 TEST(PipePeek, PipeThatCannotBePeekedIsReadStraight) {

@@ -114,27 +114,39 @@ void check(const Case& row) {
       row, direct,
       [&](char* buffer, std::size_t capacity) { return direct.read(buffer, capacity); });
 
-  MemoryFile file = make_file(row);
-  bound_file = &file;
-  auto ahead =
-      std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
-  // The pieces in place: each a view of the block, unless reads go straight
-  // to the file (after a failed block read).
-  bool in_place = true;
-  const std::vector<Seen> seen = console_reads(row, file, [&](char* buffer, std::size_t capacity) {
+  // The pieces one at a time in place (view()), and all the block holds at
+  // once (pieces()), cut into pieces by the reader, which gives back those it
+  // has not used when it stops.
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "all pieces at once" : "one piece a view");
+    MemoryFile file = make_file(row);
+    bound_file = &file;
+    auto ahead =
+        std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
+    bool in_place = true;
     char own[platform::input_view_reach];
-    const platform::InputView got = ahead->view(own, capacity);
-    if (got.count > 0 && got.bytes == own) in_place = false;
-    std::copy_n(got.bytes, got.count, buffer);
-    return IoResult{got.count, got.error};
-  });
-  EXPECT_TRUE(in_place || row.bad_at != none);
-  ASSERT_TRUE(ahead->settle());
-  bound_file = nullptr;
+    platform::InputView pending{own, 0, 0};
+    const std::vector<Seen> seen = console_reads(row, file, [&](char* buffer, std::size_t capacity) {
+      if (pending.count == 0) {
+        pending = at_once ? ahead->pieces(own, capacity) : ahead->view(own, capacity);
+        if (pending.count > 0 && pending.bytes == own) in_place = false;
+        if (pending.count == 0) return IoResult{0, pending.error};
+      }
+      const std::size_t count = std::min(capacity, pending.count);
+      std::copy_n(pending.bytes, count, buffer);
+      pending.bytes += count;
+      pending.count -= count;
+      return IoResult{count, 0};
+    });
+    EXPECT_TRUE(in_place || row.bad_at != none);
+    if (pending.count > 0) ahead->give_back(pending.count);
+    ASSERT_TRUE(ahead->settle());
+    bound_file = nullptr;
 
-  EXPECT_EQ(seen, expected);
-  EXPECT_EQ(file.position, direct.position);
-  EXPECT_EQ(ahead->handed_out(), direct.position - row.start);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(file.position, direct.position);
+    EXPECT_EQ(ahead->handed_out(), direct.position - row.start);
+  }
 }
 
 TEST(ReadAhead, GivesThePiecesOfDirectReadsToTheEnd) {
