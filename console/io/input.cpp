@@ -38,6 +38,7 @@ inline bool Input::fill() noexcept {
   position_ = 0;
   end_ = 0;
   mapped_ = false;
+  next_run_ = no_run;
   const InputView got = source_.read_pieces(buffer_.data(), buffer_size);
   data_ = got.bytes;
   view_ = got.bytes;
@@ -53,6 +54,7 @@ inline bool Input::fill() noexcept {
   end_ = got.count;
   seen_ = data_ + 1;  // the byte this refill is made for
   mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
+  next_run_ = mapped_ ? 0 : no_run;
   return true;
 }
 
@@ -61,6 +63,11 @@ void Input::move_map(std::size_t offset) noexcept {
   end_ -= offset;
   position_ = position_ > offset ? position_ - offset : 0;
   mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
+  next_run_ = mapped_ ? 0 : no_run;
+}
+
+void Input::find_next_run() noexcept {
+  next_run_ = mapped_ && !map_.inside_run(position_) ? map_.runs_before(position_) : no_run;
 }
 
 void Input::end_at_mark() noexcept {
@@ -79,6 +86,7 @@ void Input::release() noexcept {
   view_count_ = used;
   end_ = static_cast<std::size_t>(view_ + used - data_);
   mapped_ = false;
+  next_run_ = no_run;
 }
 
 // The way across refills, for what take_buffered_token() does not cover: the
@@ -101,6 +109,12 @@ HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noex
     std::string_view token;
     if (take_buffered_token(max_length, token)) return token;
   }
+  const std::string_view token = read_token_across(max_length);
+  find_next_run();
+  return token;
+}
+
+std::string_view Input::read_token_across(std::size_t max_length) noexcept {
   for (;;) {
     if (!fill()) return {};
     if (map_covers_view()) {
@@ -172,6 +186,7 @@ void Input::discard_line() noexcept {
       ++position_;
       if (byte == line_feed) {
         seen_ = data_ + position_;
+        find_next_run();
         return;
       }
     }

@@ -59,11 +59,14 @@ class Input {
   // limit): then next_token() must be used.
   [[gnu::always_inline]] bool take_buffered_token(std::size_t max_length,
                                                   std::string_view& token) noexcept {
-    if (!mapped_ || max_length > max_token_length) return false;
-    // From the middle of a token (one cut at the limit) its rest is the token.
-    const std::size_t start = map_.first_token_byte(position_);
-    const std::size_t stop = map_.first_token_end(position_);
-    if (stop == TokenMap::none || stop - start > max_length) return false;
+    // The next run of the map, counted; next_run_ lies past them all when the
+    // reading stands where the map's list does not serve (inside a token cut
+    // at the limit, with no map).
+    if (next_run_ >= map_.runs() || max_length > max_token_length) return false;
+    const std::size_t start = map_.run_start(next_run_);
+    const std::size_t stop = map_.run_end(next_run_);
+    if (stop - start > max_length) return false;
+    ++next_run_;
     position_ = stop;
     seen_ = data_ + stop + 1;  // the separator too
     token = {data_ + start, stop - start};
@@ -101,6 +104,9 @@ class Input {
   // The map moves `offset` bytes on within the view, to where the reading
   // stands or beyond (past separators only).
   void move_map(std::size_t offset) noexcept;
+  // next_run_ for where the reading stands now.
+  void find_next_run() noexcept;
+  std::string_view read_token_across(std::size_t max_length) noexcept;
   // Whether the map covers every byte left in the view.
   bool map_covers_view() const noexcept { return mapped_ && end_ <= buffer_size; }
 
@@ -127,6 +133,10 @@ class Input {
   static_assert(TokenMap::capacity == buffer_size);
   TokenMap map_;
   bool mapped_ = false;
+  // The map's run that the next token is, while the reading stands at its
+  // start or at separators before it.
+  static constexpr std::size_t no_run = TokenMap::capacity;
+  std::size_t next_run_ = no_run;
   std::array<char, max_token_length + token_reach> token_{};
 };
 

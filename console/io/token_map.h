@@ -6,9 +6,12 @@
 //
 // Two maps of up to 128 bytes: `token_bytes` has bit i set when byte i is part
 // of a token (above 32), `token_ends` when byte i ends one (a separator right
-// after a token byte). Bytes past the buffered count are in neither.
+// after a token byte). Bytes past the buffered count are in neither. Besides,
+// the runs of token bytes whose ends are mapped, listed in order, so that the
+// tokens can be taken one after another by counting alone.
 //
-// Example, "ab  c\n": token_bytes 0b010011, token_ends 0b100100.
+// Example, "ab  c\n": token_bytes 0b010011, token_ends 0b100100; runs {0, 2}
+// and {4, 5} (start, end).
 
 #include <bit>
 #include <cstddef>
@@ -36,11 +39,43 @@ class TokenMap {
       const std::uint64_t tokens = classes.token_bytes & valid;
       found_mark |= classes.marks & valid;
       token_bytes_[half] = tokens;
-      // A buffered separator right after a token byte.
-      token_ends_[half] = ~tokens & ((tokens << 1) | previous_high) & valid;
+      const std::uint64_t before = (tokens << 1) | previous_high;
+      // A token byte with none before it; a buffered separator right after one.
+      token_starts_[half] = tokens & ~before;
+      token_ends_[half] = ~tokens & before & valid;
       previous_high = tokens >> (bits_per_half - 1);
     }
-    return found_mark == 0;
+    if (found_mark != 0) {
+      runs_ = 0;
+      return false;
+    }
+    list_bits(token_starts_, run_starts_);
+    runs_ = list_bits(token_ends_, run_ends_);
+    return true;
+  }
+
+  // The runs whose ends are mapped: run k is the bytes from run_start(k) up
+  // to the separator at run_end(k). None when the map was refused.
+  std::size_t runs() const noexcept { return runs_; }
+  std::size_t run_start(std::size_t k) const noexcept { return run_starts_[k]; }
+  std::size_t run_end(std::size_t k) const noexcept { return run_ends_[k]; }
+  // How many runs start before `position`, and whether it lies inside one
+  // (a token byte after a token byte).
+  std::size_t runs_before(std::size_t position) const noexcept {
+    std::size_t count = 0;
+    for (std::size_t half = 0; half < 2; ++half) {
+      const std::size_t first = half * bits_per_half;
+      if (position <= first) break;
+      const std::size_t within = position - first;
+      const std::uint64_t below =
+          within >= bits_per_half ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << within);
+      count += static_cast<std::size_t>(std::popcount(token_starts_[half] & below));
+    }
+    return count;
+  }
+  bool inside_run(std::size_t position) const noexcept {
+    return position < capacity && is_token_byte(position) &&
+           (token_starts_[position / bits_per_half] >> (position % bits_per_half) & 1) == 0;
   }
 
   // The first token byte at or after `from`, or `none`.
@@ -73,6 +108,24 @@ class TokenMap {
     return high != 0 ? bits_per_half + static_cast<std::size_t>(std::countr_zero(high)) : none;
   }
 
+  bool is_token_byte(std::size_t position) const noexcept {
+    return (token_bytes_[position / bits_per_half] >> (position % bits_per_half) & 1) != 0;
+  }
+
+  // The places of the set bits of both halves, in order, into `places`; their
+  // count.
+  static std::size_t list_bits(const std::uint64_t (&halves)[2],
+                               std::uint8_t (&places)[capacity / 2]) noexcept {
+    std::size_t count = 0;
+    for (std::size_t half = 0; half < 2; ++half) {
+      for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
+        places[count++] =
+            static_cast<std::uint8_t>(half * bits_per_half + static_cast<std::size_t>(std::countr_zero(bits)));
+      }
+    }
+    return count;
+  }
+
   // The bits of a half that stand for bytes before `count`.
   static std::uint64_t valid_bits(std::size_t count, std::size_t half) noexcept {
     const std::size_t first = half * bits_per_half;
@@ -82,7 +135,12 @@ class TokenMap {
   }
 
   std::uint64_t token_bytes_[2] = {0, 0};
+  std::uint64_t token_starts_[2] = {0, 0};
   std::uint64_t token_ends_[2] = {0, 0};
+  // At most one run in two bytes.
+  std::size_t runs_ = 0;
+  std::uint8_t run_starts_[capacity / 2] = {};
+  std::uint8_t run_ends_[capacity / 2] = {};
 };
 
 }  // namespace console

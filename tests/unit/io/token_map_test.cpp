@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +32,32 @@ TEST(TokenMap, FindsTokenBytesAndEndsAsAByteScanDoes) {
     console::TokenMap map;
     const bool mapped = map.build(bytes.data(), count, mark);
     ASSERT_EQ(mapped, !with_mark || count == 0) << "round " << round;
-    if (!mapped) continue;
+    if (!mapped) {
+      EXPECT_EQ(map.runs(), 0U);
+      continue;
+    }
+    // The runs with a mapped end, in order; the starts before each place.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    std::vector<std::size_t> starts_before(count + 1, 0);
+    for (std::size_t at = 0; at < count; ++at) {
+      const bool starts = is_token_byte(bytes[at]) && (at == 0 || !is_token_byte(bytes[at - 1]));
+      starts_before[at + 1] = starts_before[at] + (starts ? 1 : 0);
+      if (!starts) continue;
+      std::size_t end = at;
+      while (end < count && is_token_byte(bytes[end])) ++end;
+      if (end < count) runs.emplace_back(at, end);
+    }
+    ASSERT_EQ(map.runs(), runs.size()) << "round " << round;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      ASSERT_EQ(map.run_start(k), runs[k].first) << "round " << round << " run " << k;
+      ASSERT_EQ(map.run_end(k), runs[k].second) << "round " << round << " run " << k;
+    }
+    for (std::size_t at = 0; at <= count; ++at) {
+      ASSERT_EQ(map.runs_before(at), starts_before[at]) << "round " << round << " at " << at;
+      const bool inside = at > 0 && at < count && is_token_byte(bytes[at]) &&
+                          is_token_byte(bytes[at - 1]);
+      ASSERT_EQ(map.inside_run(at), inside) << "round " << round << " at " << at;
+    }
     for (std::size_t from = 0; from < count; ++from) {
       std::size_t first = from;
       while (first < count && !is_token_byte(bytes[first])) ++first;
