@@ -119,8 +119,8 @@ class TokenMap {
     std::size_t count = 0;
     for (std::size_t half = 0; half < 2; ++half) {
       for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
-        places[count++] =
-            static_cast<std::uint8_t>(half * bits_per_half + static_cast<std::size_t>(std::countr_zero(bits)));
+        places[count++] = static_cast<std::uint8_t>(
+            half * bits_per_half + static_cast<std::size_t>(std::countr_zero(bits)));
       }
     }
     return count;

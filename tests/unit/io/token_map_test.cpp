@@ -54,8 +54,8 @@ TEST(TokenMap, FindsTokenBytesAndEndsAsAByteScanDoes) {
     }
     for (std::size_t at = 0; at <= count; ++at) {
       ASSERT_EQ(map.runs_before(at), starts_before[at]) << "round " << round << " at " << at;
-      const bool inside = at > 0 && at < count && is_token_byte(bytes[at]) &&
-                          is_token_byte(bytes[at - 1]);
+      const bool inside =
+          at > 0 && at < count && is_token_byte(bytes[at]) && is_token_byte(bytes[at - 1]);
       ASSERT_EQ(map.inside_run(at), inside) << "round " << round << " at " << at;
     }
     for (std::size_t from = 0; from < count; ++from) {

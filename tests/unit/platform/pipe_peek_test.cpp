@@ -148,7 +148,8 @@ void check(const Case& row, bool peek_waits) {
     MemoryPipe pipe = make_pipe(row.writes);
     pipe.peek_waits = peek_waits;
     bound_pipe = &pipe;
-    auto peek = std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
+    auto peek =
+        std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
     char own[platform::input_view_reach];
     InputView pending{own, 0, 0};
     std::vector<Seen> seen;
@@ -254,7 +255,7 @@ TEST(PipePeek, PeeksGrowToABlockAndEachIsTakenOnce) {
   EXPECT_EQ(handed, size);
   EXPECT_EQ(views, expected_peeks);
   EXPECT_EQ(pipe.peeks, static_cast<int>(expected_peeks.size()) + 1);  // then the end
-  EXPECT_EQ(pipe.reads, 1);  // the end, read straight
+  EXPECT_EQ(pipe.reads, 1);                                            // the end, read straight
   EXPECT_EQ(takes, static_cast<int>(expected_peeks.size()));
 }
 

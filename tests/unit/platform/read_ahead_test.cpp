@@ -121,23 +121,24 @@ void check(const Case& row) {
     SCOPED_TRACE(at_once ? "all pieces at once" : "one piece a view");
     MemoryFile file = make_file(row);
     bound_file = &file;
-    auto ahead =
-        std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
+    auto ahead = std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position},
+                                             row.start);
     bool in_place = true;
     char own[platform::input_view_reach];
     platform::InputView pending{own, 0, 0};
-    const std::vector<Seen> seen = console_reads(row, file, [&](char* buffer, std::size_t capacity) {
-      if (pending.count == 0) {
-        pending = at_once ? ahead->pieces(own, capacity) : ahead->view(own, capacity);
-        if (pending.count > 0 && pending.bytes == own) in_place = false;
-        if (pending.count == 0) return IoResult{0, pending.error};
-      }
-      const std::size_t count = std::min(capacity, pending.count);
-      std::copy_n(pending.bytes, count, buffer);
-      pending.bytes += count;
-      pending.count -= count;
-      return IoResult{count, 0};
-    });
+    const std::vector<Seen> seen =
+        console_reads(row, file, [&](char* buffer, std::size_t capacity) {
+          if (pending.count == 0) {
+            pending = at_once ? ahead->pieces(own, capacity) : ahead->view(own, capacity);
+            if (pending.count > 0 && pending.bytes == own) in_place = false;
+            if (pending.count == 0) return IoResult{0, pending.error};
+          }
+          const std::size_t count = std::min(capacity, pending.count);
+          std::copy_n(pending.bytes, count, buffer);
+          pending.bytes += count;
+          pending.count -= count;
+          return IoResult{count, 0};
+        });
     EXPECT_TRUE(in_place || row.bad_at != none);
     if (pending.count > 0) ahead->give_back(pending.count);
     ASSERT_TRUE(ahead->settle());
