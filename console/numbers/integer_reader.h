@@ -35,14 +35,12 @@ namespace eight_digits {
 
 constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
 
-// The word with its bytes moved up by `filler` (0..8) bytes and '0's below:
-// the digits of the word's first 8 - filler bytes, as eight digits. Two shifts,
-// so that eight filler bytes (a shift by 64) leave only '0's.
+// The word with its bytes moved up by `filler` (0..7) bytes and '0's below:
+// the digits of the word's first 8 - filler bytes, as eight digits.
 [[gnu::always_inline]] inline std::uint64_t with_leading_zeros(std::uint64_t word,
                                                                std::size_t filler) noexcept {
-  const auto half = static_cast<unsigned>(4 * filler);
-  const std::uint64_t kept = ~std::uint64_t{0} << half << half;
-  return (word << half << half) | (ascii_zeros & ~kept);
+  const auto shift = static_cast<unsigned>(8 * filler);
+  return (word << shift) | (ascii_zeros & ~(~std::uint64_t{0} << shift));
 }
 
 // The high bit of every byte that is not '0'..'9': b + 0x46 reaches 0x80 above
@@ -93,9 +91,9 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
   const std::size_t high_count = count - low_count;
   std::uint64_t low = 0;
   std::memcpy(&low, token + sign + high_count, word_size);
-  low = eight_digits::with_leading_zeros(low, word_size - low_count);
   std::uint64_t magnitude = 0;
   if (high_count == 0) {
+    low = eight_digits::with_leading_zeros(low, word_size - low_count);
     if (eight_digits::non_digits(low) != 0) return {0, false};
     magnitude = eight_digits::value(low);
   } else {
