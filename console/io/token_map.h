@@ -49,16 +49,19 @@ class TokenMap {
       runs_ = 0;
       return false;
     }
-    list_bits(token_starts_, run_starts_);
-    runs_ = list_bits(token_ends_, run_ends_);
+    // A start and an end never fall on one byte, and the first bytes mapped
+    // start a run when they are token bytes: the edges alternate, start first.
+    const std::uint64_t edges[2] = {token_starts_[0] | token_ends_[0],
+                                    token_starts_[1] | token_ends_[1]};
+    runs_ = list_bits(edges, run_edges_) / 2;
     return true;
   }
 
   // The runs whose ends are mapped: run k is the bytes from run_start(k) up
   // to the separator at run_end(k). None when the map was refused.
   std::size_t runs() const noexcept { return runs_; }
-  std::size_t run_start(std::size_t k) const noexcept { return run_starts_[k]; }
-  std::size_t run_end(std::size_t k) const noexcept { return run_ends_[k]; }
+  std::size_t run_start(std::size_t k) const noexcept { return run_edges_[2 * k]; }
+  std::size_t run_end(std::size_t k) const noexcept { return run_edges_[2 * k + 1]; }
   // How many runs start before `position`, and whether it lies inside one
   // (a token byte after a token byte).
   std::size_t runs_before(std::size_t position) const noexcept {
@@ -115,7 +118,7 @@ class TokenMap {
   // The places of the set bits of both halves, in order, into `places`; their
   // count.
   static std::size_t list_bits(const std::uint64_t (&halves)[2],
-                               std::uint8_t (&places)[capacity / 2]) noexcept {
+                               std::uint8_t (&places)[capacity]) noexcept {
     std::size_t count = 0;
     for (std::size_t half = 0; half < 2; ++half) {
       for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
@@ -137,10 +140,9 @@ class TokenMap {
   std::uint64_t token_bytes_[2] = {0, 0};
   std::uint64_t token_starts_[2] = {0, 0};
   std::uint64_t token_ends_[2] = {0, 0};
-  // At most one run in two bytes.
+  // The runs' starts and ends in turn: at most one edge a byte.
   std::size_t runs_ = 0;
-  std::uint8_t run_starts_[capacity / 2] = {};
-  std::uint8_t run_ends_[capacity / 2] = {};
+  std::uint8_t run_edges_[capacity] = {};
 };
 
 }  // namespace console
