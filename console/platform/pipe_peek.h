@@ -79,7 +79,8 @@ class PipePeek final : public BlockInput {
   // The peeked bytes not handed out: block_[begin_, end_).
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // Left uninitialised: in static storage it costs no page until it is used.
+  // Left uninitialised: in static storage, or in storage fresh from the
+  // system, it costs no page until it is used.
   std::array<char, block_size + input_view_reach>
       block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };

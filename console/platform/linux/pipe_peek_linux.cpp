@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "descriptor_io.h"
 #include "error_code_of_errno.h"
+#include "huge_page.h"
 #include "pipe_peek.h"
 
 namespace platform {
@@ -130,6 +132,13 @@ void enlarge_input(std::size_t size) noexcept {
 BlockInput* open_standard_input_pipe_peek() noexcept {
   struct stat input {};
   if (fstat(STDIN_FILENO, &input) != 0 || !S_ISFIFO(input.st_mode)) return nullptr;
+  // The block in storage of its own, which the system backs with a huge page
+  // where it can: the first use of each 4 KiB page of a block would cost a
+  // page fault dearer than copying the page.
+  constexpr std::size_t storage_bytes =
+      (sizeof(PipePeek) + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+  void* const storage = allocate_zeroed(storage_bytes);
+  if (storage == nullptr) return nullptr;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
   copy_capacity = enlarge(ends[1]);
@@ -142,8 +151,7 @@ BlockInput* open_standard_input_pipe_peek() noexcept {
   copy_write = ends[1];
   enlarge_input(copy_capacity);
   null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  static PipePeek pipe({peek_input, read_input, take_input});
-  return &pipe;
+  return new (storage) PipePeek({peek_input, read_input, take_input});
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "compiler_marks.h"
 #include "cp866_utf8.h"
 #include "descriptor_io.h"
+#include "huge_page.h"
 #include "platform.h"
 #include "standard_input.h"
 #include "terminal_utf8.h"
@@ -298,11 +299,6 @@ struct Region {
   void* start;
   std::size_t bytes;
 };
-
-// The size of a huge page on x86-64, and on aarch64 with 4 KiB pages (a kernel
-// with 16 KiB or 64 KiB pages has larger ones, and the alignment below then
-// only helps less).
-constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
 
 Region map_anonymous(std::size_t bytes) noexcept {
   void* const start =
