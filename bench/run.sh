@@ -36,8 +36,9 @@
 # goal says SLOW, one over its memory goal OVER.
 #
 # Then, with Google Benchmark there, nanoseconds per element split into the
-# reading (tokens and values from memory, 128-byte pieces), the kernel's copy
-# of the input, the array's pages and the mean (number_reading_bench).
+# reading (tokens and values from memory, whole blocks counted as 128-byte
+# pieces), the kernel's copy of the input, the array's pages and the mean
+# (number_reading_bench).
 #
 # The last line is the verdict: whether every goal was met; the exit code is 1
 # when one was missed. When the machine looked busy (a load average above its
@@ -271,7 +272,8 @@ printf "%-44s %8s %8s %6s %4s %s %8s %8s %6s %7s %7s %7s %7s %7s %s\n" "case" "w
 for line in "${results[@]}"; do echo "$line"; done
 
 # Nanoseconds per element, from memory: the reading of each shape (tokens and
-# values in 128-byte pieces, each element with its check), the kernel's copy of
+# values from 64 KiB blocks counted as 128-byte pieces, each element with its
+# check), the kernel's copy of
 # the input (64 KiB reads of a file in the page cache, per byte, times the
 # shape's bytes per element), the array's pages (fresh storage written once) and
 # the mean. CPU time, the lowest of three runs.
