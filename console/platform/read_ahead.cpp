@@ -25,10 +25,9 @@ HOT_PATH InputView ReadAhead::pieces(char* buffer, std::size_t piece) noexcept {
   return {first.bytes, first.count + more, 0};
 }
 
+// Only a view of several pieces has pieces to give back: a direct read is one
+// piece, all of it used, so nothing comes back after it.
 void ReadAhead::give_back(std::size_t count) noexcept {
-  // Only bytes of the latest pieces come back; direct reads hand out one
-  // piece, all of it used.
-  if (direct_) return;
   begin_ -= count;
   handed_out_ -= count;
 }
