@@ -93,7 +93,7 @@ void Console::report_pending() noexcept {
 
 void* Console::allocate_zeroed(std::size_t bytes) noexcept {
   if (void* const storage = platform::allocate_zeroed(bytes)) return storage;
-  if (!input_.give_up_block()) return nullptr;
+  if (!input_.give_up_storage()) return nullptr;
   return platform::allocate_zeroed(bytes);
 }
 

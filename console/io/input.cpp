@@ -80,7 +80,7 @@ int Input::end() noexcept {
   return source_.end();
 }
 
-bool Input::give_up_block() noexcept {
+bool Input::give_up_storage() noexcept {
   give_back_unreached();
   // What is left of the refills reached: the rest of one piece, and the
   // separator before it at most.

@@ -93,7 +93,7 @@ class Input {
   // refill not yet used are copied into the buffer, the rest given back. For
   // storage the system refuses elsewhere: 128-byte reads need none. False when
   // the source had none to give.
-  bool give_up_block() noexcept;
+  bool give_up_storage() noexcept;
 
   // The error number take_error() would give, left in place.
   int error() const noexcept { return error_; }
