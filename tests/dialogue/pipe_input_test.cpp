@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "output_expectations.h"
 #include "program_runner.h"
 
 // Named: the test program is built as one file, beside the other dialogue tests.
@@ -263,8 +264,8 @@ void check_pipe(const PipeCase& row) {
   const Seen peeked = run(row, false);
   EXPECT_EQ(small.signal, 0);
   EXPECT_NE(small.exit_code, -1);
-  EXPECT_EQ(peeked.out, small.out);
-  EXPECT_EQ(peeked.err, small.err);
+  EXPECT_OUTPUT_EQ(peeked.out, small.out);
+  EXPECT_OUTPUT_EQ(peeked.err, small.err);
   EXPECT_EQ(peeked.exit_code, small.exit_code);
   EXPECT_EQ(peeked.signal, small.signal);
   EXPECT_EQ(peeked.rest.size(), small.rest.size());
