@@ -12,12 +12,15 @@
 // once the program waits for it with its prompt on the terminal.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -36,6 +40,7 @@
 #include "program_runner.h"
 #include "report_expectations.h"
 #include "system_call_faults.h"
+#include "temporary_files.h"
 
 // Named: the test program is built as one file, beside the other dialogue tests.
 namespace pipe_input_test {
@@ -74,6 +79,8 @@ struct PipeCase {
   // System calls of the program refused on purpose (system_call_faults.h).
   std::vector<dialogue::FaultStep> faults = {};
   unsigned long address_space_limit = 0;  // bytes; 0 for none
+  std::string executable = {};            // a copy of the program to start instead
+  uid_t user = 0;                         // started as this user (and group); 0: as the test
 };
 
 struct Seen {
@@ -219,7 +226,8 @@ Seen run(const PipeCase& row, bool small_reads) {
     ADD_FAILURE() << "no pseudo-terminal";
     return seen;
   }
-  const std::vector<std::string> command = dialogue::program_command(row.program);
+  std::vector<std::string> command = dialogue::program_command(row.program);
+  if (!row.executable.empty()) command.back() = row.executable;
   const pid_t child = fork();
   if (child == 0) {
     dup2(ends[0], 0);
@@ -240,6 +248,10 @@ Seen run(const PipeCase& row, bool small_reads) {
       setrlimit(RLIMIT_AS, &limit);
     }
     if (faults) faults->install_in_child();
+    if (row.user != 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(row.user) != 0 || setuid(row.user) != 0)) {
+      _exit(126);
+    }
     start(command, small_reads);
   }
   if (faults) faults->watch();
@@ -586,6 +598,110 @@ TEST(PipeInput, FailedTakeIsReported) {
     EXPECT_GE(peeked.refused[0], 1U);
     EXPECT_EQ(peeked.refused[1], 1U);
   }
+}
+
+// The pipe quota of unprivileged users lowered (fs.pipe-user-pages-soft) for
+// as long as it lives: a user over it gets pipes of 2 pages that cannot grow.
+// It is a setting of the whole system, so only root may change it, and root's
+// own processes are exempt from it; a lock keeps other runs of this test (the
+// other legs') from changing it at the same time, and the value is put back.
+class PipeQuotaLowered {
+ public:
+  PipeQuotaLowered() {
+    lock_ = open("/tmp/pipe-user-pages-soft.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
+      why_ = "no lock on the pipe quota";
+      return;
+    }
+    std::ifstream(setting) >> original_;
+    if (original_.empty()) {
+      why_ = std::string("no ") + setting;
+      return;
+    }
+    if (!(std::ofstream(setting) << "1\n")) why_ = std::string(setting) + " cannot be written";
+  }
+  ~PipeQuotaLowered() {
+    if (!original_.empty()) std::ofstream(setting) << original_ << "\n";
+    if (lock_ >= 0) close(lock_);
+  }
+  PipeQuotaLowered(const PipeQuotaLowered&) = delete;
+  PipeQuotaLowered& operator=(const PipeQuotaLowered&) = delete;
+
+  // Why the quota could not be lowered, or "".
+  const std::string& why() const { return why_; }
+
+ private:
+  static constexpr const char* setting = "/proc/sys/fs/pipe-user-pages-soft";
+  int lock_ = -1;
+  std::string original_;
+  std::string why_;
+};
+
+// Whether `user` may start the file at `path` (every folder above it open to it).
+bool user_may_start(uid_t user, const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0 &&
+                  access(path.c_str(), X_OK) == 0
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same as the rows with the program's own pipe kept small, through the
+// system's own limit: the program runs as an unprivileged user whose pipe
+// quota is used up, and its own pipe has 2 pages, while standard input's
+// (made by root) holds about 9 KB in pages less than full.
+TEST(PipeInput, PipeQuotaUsedUp) {
+  if (geteuid() != 0) GTEST_SKIP() << "lowering fs.pipe-user-pages-soft needs root";
+  if (dialogue::launcher_given() || dialogue::program_command_replaced(Program::spanmean)) {
+    GTEST_SKIP() << "a launcher or a command starts the programs: its own pipes count as theirs";
+  }
+  constexpr uid_t nobody = 65534;
+  const std::string folder = dialogue::make_temporary_folder("quota");
+  ASSERT_FALSE(folder.empty());
+  struct FolderRemoved {
+    std::string path;
+    ~FolderRemoved() { std::filesystem::remove_all(path); }
+  } const removed{folder};
+  chmod(folder.c_str(), 0755);
+  struct Started {
+    Program program;
+    std::string copy;
+  };
+  std::vector<Started> copies;
+  for (const Program program : {Program::numtour, Program::spanmean}) {
+    const std::filesystem::path file = dialogue::program_file(program);
+    const std::string copy = folder + "/" + file.filename().string();
+    std::filesystem::copy_file(file, copy);
+    chmod(copy.c_str(), 0755);
+    if (!user_may_start(nobody, copy)) {
+      GTEST_SKIP() << "user " << nobody << " cannot start " << copy
+                   << " (a folder above it closed to it)";
+    }
+    copies.push_back({program, copy});
+  }
+  const PipeQuotaLowered quota;
+  if (!quota.why().empty()) GTEST_SKIP() << quota.why();
+  const PipeCase rows[] = {
+      {.name = "spanmean, about 9 KB in pages of 4001 bytes",
+       .program = Program::spanmean,
+       .input = spanmean_input(1400) + trailer(9000),
+       .write_size = 4001,
+       .executable = copies[1].copy,
+       .user = nobody},
+      {.name = "numtour, a long line dropped across the copy's end",
+       .program = Program::numtour,
+       .input =
+           "7 " + std::string(10000, 'x') + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + trailer(9000),
+       .write_size = 4001,
+       .executable = copies[0].copy,
+       .user = nobody},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
 }
 
 // A limit on the address space that the array of 200000 elements fits with
