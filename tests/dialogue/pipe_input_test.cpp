@@ -10,6 +10,11 @@
 // a thread in writes of 4096 bytes (each a multiple of 128, so that 128-byte
 // reads of any history are whole until the last), or writes each line only
 // once the program waits for it with its prompt on the terminal.
+//
+// Some rows meet what a stingy or failing system does: system calls of the
+// program refused on purpose (system_call_faults.h), the user's pipe quota
+// used up, a limit on the address space. Both runs of such a row meet the
+// same conditions.
 
 #include <fcntl.h>
 #include <grp.h>
