@@ -550,16 +550,16 @@ TEST(PipeInput, RefusedSpliceTakesByReading) {
   for (const PipeCase& row : rows) check_pipe(row);
 }
 
-// splice(2) refused and the read that takes the bytes instead failing too:
-// the program cannot leave the pipe as 128-byte reads would, and says so
-// with the read's error, as a failed read says it anywhere else. Its output
-// is the dialogue as far as it went, and the pipe keeps at least every byte
-// that 128-byte reads leave.
+// splice(2) refused and the reads that take the bytes instead failing too
+// (every read of standard input from then on): the program cannot leave the
+// pipe as 128-byte reads would, and says so with the read's error, as a
+// failed read says it anywhere else. Its output is the dialogue as far as it
+// went, and the pipe keeps at least every byte that 128-byte reads leave.
 TEST(PipeInput, FailedTakeIsReported) {
   const std::string reason = dialogue::system_call_faults_unavailable();
   if (!reason.empty()) GTEST_SKIP() << reason;
   const std::vector<dialogue::FaultStep> take_fails{{dialogue::Call::splice, 0, EINVAL},
-                                                    {dialogue::Call::read, 0, EIO, 0, 1}};
+                                                    {dialogue::Call::read, 0, EIO}};
   struct TakeCase {
     PipeCase row;
     bool final_take;  // the dialogue ran to its end before the take
@@ -601,7 +601,7 @@ TEST(PipeInput, FailedTakeIsReported) {
     EXPECT_TRUE(peeked.rest.ends_with(small.rest));
     ASSERT_EQ(peeked.refused.size(), 2U);
     EXPECT_GE(peeked.refused[0], 1U);
-    EXPECT_EQ(peeked.refused[1], 1U);
+    EXPECT_GE(peeked.refused[1], 1U);
   }
 }
 
