@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "output_expectations.h"
 #include "program_runner.h"
 #include "report_expectations.h"
 #include "system_call_faults.h"
@@ -153,7 +154,7 @@ TEST(OutputFailure, EachStatementStopsTheOutputAndReportsItsOwnAddress) {
       SCOPED_TRACE("output statement " + std::to_string(failing + 1) + ": " + statements[failing]);
       const Seen failed = run_on_terminal(c.program, c.input, static_cast<unsigned>(failing));
       EXPECT_EQ(failed.refused, std::vector<unsigned>{1});
-      EXPECT_EQ(failed.out, before);
+      EXPECT_OUTPUT_EQ(failed.out, before);
       dialogue::RunResult result;
       result.err = failed.err;
       result.exit_code = failed.exit_code;

@@ -588,10 +588,10 @@ TEST(PipeInput, FailedTakeIsReported) {
     const Seen peeked = run(row, false);
     EXPECT_EQ(small.exit_code, 0) << small.err;
     if (final_take) {
-      EXPECT_EQ(peeked.out, small.out);
+      EXPECT_OUTPUT_EQ(peeked.out, small.out);
     } else {
       EXPECT_LT(peeked.out.size(), small.out.size());
-      EXPECT_EQ(peeked.out, small.out.substr(0, peeked.out.size()));
+      EXPECT_OUTPUT_EQ(peeked.out, small.out.substr(0, peeked.out.size()));
     }
     EXPECT_EQ(peeked.signal, 0);
     dialogue::RunResult result;
