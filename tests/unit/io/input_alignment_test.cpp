@@ -26,8 +26,13 @@ using test_streams::Step;
 
 constexpr std::size_t piece = console::Input::buffer_size;
 
-// What ends at the row's offset: a token's last byte, or a line's LF.
-enum class Operation { integer_read, real_read, line_discard };
+// What ends at the row's offset: a token's last byte, a line's LF, or a
+// Ctrl+Z in the place of a line's LF (the input ends inside the line).
+enum class Operation { integer_read, real_read, line_discard, cut_line_discard };
+
+bool is_line(Operation operation) {
+  return operation == Operation::line_discard || operation == Operation::cut_line_discard;
+}
 
 // What the reading has done before the operation. `none`: the token is the
 // first one (blanks before it), or the line starts the input or follows a
@@ -36,18 +41,19 @@ enum class Operation { integer_read, real_read, line_discard };
 // before a line (a value and the rest of its line).
 enum class Lead { none, short_token };
 
-// The byte (or the bytes, or the source's answer) right after the end.
+// The byte (or the bytes, or the source's answer) right after the end; after
+// a Ctrl+Z nothing is read, so a cut line has one follower only.
 enum class Follower { blank, line_feed, cr_lf, ctrl_z, letter, nul, end_of_input, read_failure };
 
-// After the operation, the program ends (`stop`) or drops the rest of the
-// line first, as it does after each value.
-enum class Afterwards { stop, drop_line };
+// After the operation, the program ends (`stop`), or drops the rest of the
+// line and reads the next value (an integer), as it does after each value.
+enum class Afterwards { stop, next_value };
 
 struct Row {
   Operation operation;
   Lead lead;
   Afterwards afterwards;
-  std::size_t length;  // the token's or the line's, its LF included
+  std::size_t length;  // the token's or the line's, its LF (or Ctrl+Z) included
   std::size_t last;    // the offset of its last byte in the input
   Follower follower;
 };
@@ -62,7 +68,8 @@ std::size_t length_limit(Operation operation) {
   switch (operation) {
     case Operation::integer_read: return console::integer_token_limit;
     case Operation::real_read: return console::real_token_limit;
-    case Operation::line_discard: break;
+    case Operation::line_discard:
+    case Operation::cut_line_discard: break;
   }
   return console::Input::max_token_length;
 }
@@ -70,7 +77,7 @@ std::size_t length_limit(Operation operation) {
 // The fewest bytes before the token or the line that the lead needs.
 std::size_t lead_room(const Row& row) {
   if (row.lead == Lead::none) return 0;
-  return row.operation == Operation::line_discard ? 1 : 2;  // "1", or "1 "
+  return is_line(row.operation) ? 1 : 2;  // "1", or "1 "
 }
 
 // More values on more lines, after the row's bytes, to the input's length.
@@ -97,7 +104,7 @@ Script script_for(const Row& row) {
   const std::size_t start = row.last + 1 - row.length;
   std::string bytes;
   bytes.reserve(input_length);
-  if (row.operation == Operation::line_discard) {
+  if (is_line(row.operation)) {
     if (row.lead == Lead::short_token) {
       bytes.append(start - 1, ' ') += '1';
     } else if (start > 0) {
@@ -107,7 +114,7 @@ Script script_for(const Row& row) {
     // a token of its own.
     for (std::size_t at = 0; at + 1 < row.length; ++at)
       bytes += at % 4 == 0 ? ' ' : static_cast<char>('a' + at % 26);
-    bytes += '\n';
+    bytes += row.operation == Operation::line_discard ? '\n' : '\x1a';
   } else {
     if (row.lead == Lead::short_token) {
       bytes.append("1").append(start - 1, ' ');
@@ -167,7 +174,8 @@ struct Outcome {
   std::string lead_token;
   std::string token;   // of the row's read; none for a discard
   int error;           // take_error() after the row's operation
-  int later_error;     // and after the line dropped afterwards
+  std::string next;    // the next value's token
+  int later_error;     // take_error() after it
   std::size_t reads;   // still counted once the input is released
   std::string rest;    // what the source has left
   int ends_for_good;   // Ctrl+Z told to the source
@@ -186,17 +194,18 @@ Outcome run(const Row& row, const std::vector<Step>& steps, const Reading& readi
   Outcome outcome{};
   if (row.lead == Lead::short_token) {
     outcome.lead_token = input.next_token(console::integer_token_limit);
-  } else if (row.operation == Operation::line_discard && row.last + 1 > row.length) {
+  } else if (is_line(row.operation) && row.last + 1 > row.length) {
     input.discard_line();
   }
-  if (row.operation == Operation::line_discard) {
+  if (is_line(row.operation)) {
     input.discard_line();
   } else {
     outcome.token = input.next_token(length_limit(row.operation));
   }
   outcome.error = input.take_error();
-  if (row.afterwards == Afterwards::drop_line) {
+  if (row.afterwards == Afterwards::next_value) {
     input.discard_line();
+    outcome.next = input.next_token(console::integer_token_limit);
     outcome.later_error = input.take_error();
   }
   input.release();
@@ -214,6 +223,7 @@ Outcome run(const Row& row, const std::vector<Step>& steps, const Reading& readi
 struct ModelOutcome {
   std::string lead_token;
   std::string token;
+  std::string next;
   bool ended;
 };
 
@@ -222,43 +232,56 @@ ModelOutcome model_run(const Row& row, std::string_view bytes) {
   ModelOutcome outcome{};
   if (row.lead == Lead::short_token) {
     outcome.lead_token = model.token(console::integer_token_limit);
-  } else if (row.operation == Operation::line_discard && row.last + 1 > row.length) {
+  } else if (is_line(row.operation) && row.last + 1 > row.length) {
     model.discard_line();
   }
-  if (row.operation == Operation::line_discard) {
+  if (is_line(row.operation)) {
     model.discard_line();
   } else {
     outcome.token = model.token(length_limit(row.operation));
   }
-  if (row.afterwards == Afterwards::drop_line) model.discard_line();
+  if (row.afterwards == Afterwards::next_value) {
+    model.discard_line();
+    outcome.next = model.token(console::integer_token_limit);
+  }
   outcome.ended = model.ended();
   return outcome;
 }
 
 std::string describe(const Row& row) {
-  static constexpr const char* operations[] = {"integer read", "real read", "line discard"};
   static constexpr const char* followers[] = {"a blank",  "LF",  "CR LF",        "Ctrl+Z",
                                               "a letter", "NUL", "end of input", "a read failure"};
-  std::string text = operations[static_cast<int>(row.operation)];
-  text += row.operation == Operation::line_discard ? ", line of " : ", token of ";
-  text += std::to_string(row.length) + " ending at byte " + std::to_string(row.last) + ", then " +
-          followers[static_cast<int>(row.follower)];
+  const std::string length = std::to_string(row.length);
+  const std::string last = std::to_string(row.last);
+  std::string text;
+  switch (row.operation) {
+    case Operation::integer_read: text = "integer read, token of " + length; break;
+    case Operation::real_read: text = "real read, token of " + length; break;
+    case Operation::line_discard: text = "line discard, line of " + length; break;
+    case Operation::cut_line_discard:
+      text = "line discard, line of " + length + " cut by a Ctrl+Z at byte " + last;
+      break;
+  }
+  if (row.operation != Operation::cut_line_discard) {
+    text += " ending at byte " + last + ", then " + followers[static_cast<int>(row.follower)];
+  }
   if (row.lead == Lead::short_token) {
     text += ", after a token \"1\"";
   } else {
-    text += row.operation == Operation::line_discard && row.last + 1 > row.length
-                ? ", after a blank line"
-                : ", first";
+    text +=
+        is_line(row.operation) && row.last + 1 > row.length ? ", after a blank line" : ", first";
   }
-  text += row.afterwards == Afterwards::drop_line ? ", its line dropped after" : ", then the end";
+  text += row.afterwards == Afterwards::next_value ? ", then its line dropped and a value read"
+                                                   : ", then the end";
   return text;
 }
 
 std::string show(const Outcome& outcome) {
-  return "token [" + outcome.token + "], lead token [" + outcome.lead_token + "], error " +
-         std::to_string(outcome.error) + "/" + std::to_string(outcome.later_error) + ", " +
-         std::to_string(outcome.reads) + " reads, " + std::to_string(outcome.rest.size()) +
-         " bytes left, " + std::to_string(outcome.ends_for_good) + " Ctrl+Z" +
+  return "token [" + outcome.token + "], lead token [" + outcome.lead_token + "], next token [" +
+         outcome.next + "], error " + std::to_string(outcome.error) + "/" +
+         std::to_string(outcome.later_error) + ", " + std::to_string(outcome.reads) + " reads, " +
+         std::to_string(outcome.rest.size()) + " bytes left, " +
+         std::to_string(outcome.ends_for_good) + " Ctrl+Z" +
          (outcome.whole_buffers ? "" : ", a read of less than 128 bytes");
 }
 
@@ -267,6 +290,9 @@ std::string show(const Outcome& outcome) {
 // every follower. Each row is read from 128-byte reads, checked against the
 // model, then read from the blocks and compared.
 void check_every_alignment(Operation operation) {
+  const int last_follower = operation == Operation::cut_line_discard
+                                ? static_cast<int>(Follower::blank)
+                                : static_cast<int>(Follower::read_failure);
   constexpr std::size_t shown_most = 30;
   std::size_t rows = 0;
   std::size_t failed_rows = 0;
@@ -284,11 +310,13 @@ void check_every_alignment(Operation operation) {
     const Script script = script_for(row);
     const Outcome plain = run(row, script.steps, plain_reads, plain_given_back);
     const ModelOutcome model = model_run(row, script.before_stop);
+    // The model knows no failed read: the next value, read past it, it cannot tell.
+    const bool model_tells_next = row.follower != Follower::read_failure;
     if (!plain.whole_buffers || plain.lead_token != model.lead_token ||
-        plain.token != model.token || (plain.ends_for_good == 1) != model.ended ||
-        plain.ends_for_good > 1) {
+        plain.token != model.token || (model_tells_next && plain.next != model.next) ||
+        (plain.ends_for_good == 1) != model.ended || plain.ends_for_good > 1) {
       fail(row, "128-byte reads: " + show(plain) + "\nthe model: token [" + model.token +
-                    "], lead token [" + model.lead_token + "]" +
+                    "], lead token [" + model.lead_token + "], next token [" + model.next + "]" +
                     (model.ended ? ", Ctrl+Z met" : ""));
       return;
     }
@@ -307,10 +335,10 @@ void check_every_alignment(Operation operation) {
     }
   };
   for (const Lead lead : {Lead::none, Lead::short_token}) {
-    for (const Afterwards afterwards : {Afterwards::stop, Afterwards::drop_line}) {
+    for (const Afterwards afterwards : {Afterwards::stop, Afterwards::next_value}) {
       for (std::size_t length = 1; length <= length_limit(operation) + 2; ++length) {
         for (std::size_t last = 0; last < end_offsets; ++last) {
-          for (int follower = 0; follower <= static_cast<int>(Follower::read_failure); ++follower) {
+          for (int follower = 0; follower <= last_follower; ++follower) {
             const Row row{operation, lead, afterwards,
                           length,    last, static_cast<Follower>(follower)};
             if (row.last + 1 >= row.length + lead_room(row)) check(row);
@@ -341,6 +369,10 @@ TEST(InputAlignment, RealTokensFromBlocksAsFrom128ByteReads) {
 
 TEST(InputAlignment, LineDiscardsInBlocksAsIn128ByteReads) {
   check_every_alignment(Operation::line_discard);
+}
+
+TEST(InputAlignment, LinesCutByCtrlZInBlocksAsIn128ByteReads) {
+  check_every_alignment(Operation::cut_line_discard);
 }
 
 }  // namespace input_alignment_test
