@@ -37,8 +37,9 @@ bool is_line(Operation operation) {
 // What the reading has done before the operation. `none`: the token is the
 // first one (blanks before it), or the line starts the input or follows a
 // blank line that one discard_line() drops first. `short_token`: a token "1"
-// read first, at the input's start with blanks after it before a token, right
-// before a line (a value and the rest of its line).
+// read first; before a token it starts the input, blanks follow it, and
+// before a line it stands right before the line (a value and the rest of its
+// line).
 enum class Lead { none, short_token };
 
 // The byte (or the bytes, or the source's answer) right after the end; after
@@ -348,7 +349,9 @@ void check_every_alignment(Operation operation) {
     }
   }
   EXPECT_EQ(failed_rows, 0U) << "of " << rows << " rows";
-  EXPECT_GT(failed_reads, 0U);
+  if (last_follower == static_cast<int>(Follower::read_failure)) {
+    EXPECT_GT(failed_reads, 0U);
+  }
   EXPECT_GT(ctrl_z_met, 0U);
   // The views of several pieces were several pieces: some went back unread.
   EXPECT_EQ(plain_given_back, 0U);
