@@ -46,8 +46,8 @@ enum class Lead { none, short_token };
 // a Ctrl+Z nothing is read, so a cut line has one follower only.
 enum class Follower { blank, line_feed, cr_lf, ctrl_z, letter, nul, end_of_input, read_failure };
 
-// After the operation, the program ends (`stop`), or drops the rest of the
-// line and reads the next value (an integer), as it does after each value.
+// After the operation, the program ends (`stop`) or reads the next value (an
+// integer), after a token once it has dropped the rest of the token's line.
 enum class Afterwards { stop, next_value };
 
 struct Row {
@@ -205,7 +205,7 @@ Outcome run(const Row& row, const std::vector<Step>& steps, const Reading& readi
   }
   outcome.error = input.take_error();
   if (row.afterwards == Afterwards::next_value) {
-    input.discard_line();
+    if (!is_line(row.operation)) input.discard_line();
     outcome.next = input.next_token(console::integer_token_limit);
     outcome.later_error = input.take_error();
   }
@@ -242,7 +242,7 @@ ModelOutcome model_run(const Row& row, std::string_view bytes) {
     outcome.token = model.token(length_limit(row.operation));
   }
   if (row.afterwards == Afterwards::next_value) {
-    model.discard_line();
+    if (!is_line(row.operation)) model.discard_line();
     outcome.next = model.token(console::integer_token_limit);
   }
   outcome.ended = model.ended();
@@ -272,8 +272,12 @@ std::string describe(const Row& row) {
     text +=
         is_line(row.operation) && row.last + 1 > row.length ? ", after a blank line" : ", first";
   }
-  text += row.afterwards == Afterwards::next_value ? ", then its line dropped and a value read"
-                                                   : ", then the end";
+  if (row.afterwards == Afterwards::stop) {
+    text += ", then the end";
+  } else {
+    text +=
+        is_line(row.operation) ? ", then a value read" : ", then its line dropped and a value read";
+  }
   return text;
 }
 
