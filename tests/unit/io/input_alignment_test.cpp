@@ -179,7 +179,8 @@ struct Outcome {
   int later_error;     // take_error() after it
   std::size_t reads;   // still counted once the input is released
   std::string rest;    // what the source has left
-  int ends_for_good;   // Ctrl+Z told to the source
+  int end_error;       // what end() gives
+  int ends;            // end() told to the source
   bool whole_buffers;  // every read asked for 128 bytes
 
   bool operator==(const Outcome&) const = default;
@@ -209,10 +210,10 @@ Outcome run(const Row& row, const std::vector<Step>& steps, const Reading& readi
     outcome.next = input.next_token(console::integer_token_limit);
     outcome.later_error = input.take_error();
   }
-  input.release();
+  outcome.end_error = input.end();
   outcome.reads = source.reads();
   outcome.rest = source.rest();
-  outcome.ends_for_good = source.ends_for_good;
+  outcome.ends = source.ends;
   given_back += source.given_back.size();
   outcome.whole_buffers = std::all_of(source.capacities.begin(), source.capacities.end(),
                                       [](std::size_t capacity) { return capacity == piece; });
@@ -285,9 +286,8 @@ std::string show(const Outcome& outcome) {
   return "token [" + outcome.token + "], lead token [" + outcome.lead_token + "], next token [" +
          outcome.next + "], error " + std::to_string(outcome.error) + "/" +
          std::to_string(outcome.later_error) + ", " + std::to_string(outcome.reads) + " reads, " +
-         std::to_string(outcome.rest.size()) + " bytes left, " +
-         std::to_string(outcome.ends_for_good) + " Ctrl+Z" +
-         (outcome.whole_buffers ? "" : ", a read of less than 128 bytes");
+         std::to_string(outcome.rest.size()) + " bytes left, " + std::to_string(outcome.ends) +
+         " ends" + (outcome.whole_buffers ? "" : ", a read of less than 128 bytes");
 }
 
 // Every row of the table for one operation: every lead and afterwards, every
@@ -319,14 +319,14 @@ void check_every_alignment(Operation operation) {
     const bool model_tells_next = row.follower != Follower::read_failure;
     if (!plain.whole_buffers || plain.lead_token != model.lead_token ||
         plain.token != model.token || (model_tells_next && plain.next != model.next) ||
-        (plain.ends_for_good == 1) != model.ended || plain.ends_for_good > 1) {
+        plain.ends != (model.ended ? 2 : 1) || plain.end_error != 0) {
       fail(row, "128-byte reads: " + show(plain) + "\nthe model: token [" + model.token +
                     "], lead token [" + model.lead_token + "], next token [" + model.next + "]" +
                     (model.ended ? ", Ctrl+Z met" : ""));
       return;
     }
     if (plain.error != 0 || plain.later_error != 0) ++failed_reads;
-    if (plain.ends_for_good != 0) ++ctrl_z_met;
+    if (plain.ends == 2) ++ctrl_z_met;
     for (std::size_t r = 0; r < std::size(block_readings); ++r) {
       const Reading& reading = block_readings[r];
       const Outcome block = run(row, script.steps, reading, given_back[r]);
