@@ -62,7 +62,7 @@ HandleText decide_text(StdHandle handle) noexcept {
 
 // True when the handle is known to take and give the bytes as they are: one
 // test on the way of every read and write.
-[[gnu::always_inline]] inline bool passes_bytes(StdHandle handle) noexcept {
+ALWAYS_INLINE inline bool passes_bytes(StdHandle handle) noexcept {
   return handle_texts[static_cast<int>(handle)] == HandleText::bytes;
 }
 
