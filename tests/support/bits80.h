@@ -17,9 +17,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "extended.h"
+#include "x87_oracle.h"
 
 namespace bits80 {
 
@@ -70,5 +73,37 @@ inline std::string describe(const Bits80& bits) {
   return text;
 }
 inline std::string describe(const console::Extended& value) { return describe(bits_of(value)); }
+
+// A value of a table with what it stands for: a long double's decimal
+// ("2.675"), "double " and a double's decimal ("double 2.675"), or words
+// ("the largest", "2^120"). Where the C library's long double is the x87
+// format, a name that is a number is read back with strtold or strtod and
+// must give the same bits: a second check of the table's transcription.
+struct Named80 {
+  const char* name;
+  Bits80 bits;
+
+  constexpr console::Extended value() const noexcept { return bits.value(); }
+};
+
+// "" when the name reads back to the bits, or is words, or the host cannot
+// read it; otherwise what it reads back to.
+inline std::string name_mismatch(const Named80& row) {
+#if X87_ORACLE
+  constexpr const char* double_prefix = "double ";
+  const std::size_t prefix = std::strlen(double_prefix);
+  const bool is_double = std::strncmp(row.name, double_prefix, prefix) == 0;
+  const char* const number = is_double ? row.name + prefix : row.name;
+  char* end = nullptr;
+  const console::Extended read = is_double ? x87::from_double(std::strtod(number, &end))
+                                           : x87::to_extended(std::strtold(number, &end));
+  if (end == number || *end != '\0' || row.bits.holds(read)) return "";
+  return std::string(row.name) + " reads back as " + describe(read) + ", the row has " +
+         describe(row.bits);
+#else
+  (void)row;
+  return "";
+#endif
+}
 
 }  // namespace bits80
