@@ -27,29 +27,22 @@ namespace {
 // Hands out the same text over and over, 128 bytes a read, like a file would:
 // in place, 64 KiB of pieces at a time, as the large-block reading of a file
 // or a pipe hands it out (its storage holds the text and then its start
-// again, so that every view and its reach lie in one run), or copied by read().
+// again, so that every view and its reach lie in one run).
 class RepeatingSource final : public console::ByteSource {
  public:
   static constexpr std::size_t block_size = std::size_t{64} << 10;
 
   explicit RepeatingSource(std::string text)
       : text_(std::move(text)), storage_(text_ + text_.substr(0, block_size + 2 * view_reach)) {}
-  console::InputView read_pieces(char*, std::size_t piece) noexcept override {
+  console::InputView pieces(char*, std::size_t piece) noexcept override {
     const char* const bytes = storage_.data() + position_;
     const std::size_t count = block_size / piece * piece;
     position_ = (position_ + count) % text_.size();
     return {bytes, count, 0};
   }
-  console::IoResult read(char* buffer, std::size_t capacity) noexcept override {
-    std::size_t done = 0;
-    while (done < capacity) {
-      const std::size_t take = std::min(capacity - done, text_.size() - position_);
-      std::memcpy(buffer + done, text_.data() + position_, take);
-      done += take;
-      position_ = (position_ + take) % text_.size();
-    }
-    return {done, 0};
-  }
+  // The benchmark never ends its reading.
+  void give_back(std::size_t /*count*/) noexcept override {}
+  int end() noexcept override { return 0; }
 
  private:
   std::string text_;

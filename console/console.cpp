@@ -91,8 +91,16 @@ void Console::report_pending() noexcept {
   fail(FailureClass::in_out_error, CONSOLE_CALLER_ADDRESS(), code);
 }
 
+void* Console::allocate_zeroed(std::size_t bytes) noexcept {
+  if (void* const storage = platform::allocate_zeroed(bytes)) return storage;
+  if (!input_.give_up_storage()) return nullptr;
+  return platform::allocate_zeroed(bytes);
+}
+
+// The failure being reported is the program's end: a failure to put standard
+// input in its place as well is not reported besides.
 void Console::fail(FailureClass failure, const void* where, int io_code) noexcept {
-  input_.release();
+  input_.end();
   output_.flush();
   std::string report = format_failure_report(failure, io_code, platform::module_file_name(),
                                              platform::code_offset(where));
@@ -105,8 +113,11 @@ void Console::raise_if(bool failing, FailureClass failure) noexcept {
   if (failing) fail(failure, CONSOLE_CALLER_ADDRESS());
 }
 
+// Standard input is put where 128-byte reads would have left it: a failure to
+// do so leaves bytes already read for the next reader, or takes bytes it
+// should find, and is reported like a failed read.
 void Console::finish() noexcept {
-  input_.release();
+  if (const int error = input_.end(); error != 0) pending_ = error;
   output_.flush();
   collect_errors();
   if (pending_ != 0) fail(FailureClass::in_out_error, CONSOLE_CALLER_ADDRESS(), pending_);

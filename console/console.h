@@ -129,6 +129,12 @@ class Console {
 
   int pending_error() const noexcept { return pending_; }
 
+  // Zero-filled storage for one large array that lives until the program
+  // ends, or nullptr when the system refuses it. Before the array is refused,
+  // standard input gives up the storage of its blocks, which 128-byte reads
+  // would not have needed.
+  void* allocate_zeroed(std::size_t bytes) noexcept;
+
  private:
   // Both integer readings: the token, then its value, or the pending code
   // invalid_numeric_input and 0 when it is not a number of the type. In line

@@ -1,29 +1,9 @@
 #include "dialogue_check.h"
 
-#include <algorithm>
-
 #include "oracle_check.h"
+#include "output_text.h"
 
 namespace fuzz {
-namespace {
-
-constexpr std::size_t shown_bytes = 300;  // of each output around a difference
-
-// Where the outputs part and a little of each from there, for the report.
-std::string difference(std::string_view expected, std::string_view actual) {
-  const auto mismatch =
-      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
-  const auto at = static_cast<std::size_t>(mismatch.first - expected.begin());
-  const std::size_t from = at > 40 ? at - 40 : 0;
-  return "outputs part at byte " + std::to_string(at) + " (lengths " +
-         std::to_string(expected.size()) + " and " + std::to_string(actual.size()) +
-         ")\n expected from byte " + std::to_string(from) + ": \"" +
-         escaped(expected.substr(std::min(from, expected.size()), shown_bytes)) +
-         "\"\n actual:                \"" +
-         escaped(actual.substr(std::min(from, actual.size()), shown_bytes)) + "\"";
-}
-
-}  // namespace
 
 void check_run(const dialogue::RunResult& run, const ExpectedRun& expected, std::string_view module,
                std::string_view input) {
@@ -45,7 +25,8 @@ void check_run(const dialogue::RunResult& run, const ExpectedRun& expected, std:
                std::string(expected.failure->failure_class),
            input);
   }
-  expect(run.out == expected.out, "standard output: " + difference(expected.out, run.out), input);
+  expect(run.out == expected.out,
+         "standard output: " + dialogue::output_difference(run.out, expected.out), input);
 }
 
 }  // namespace fuzz

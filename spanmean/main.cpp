@@ -42,7 +42,7 @@ HOT_PATH int main() {
 
   con.write_line(cyr_to_oem(std::string(prompt_count))); con.check();
   n = con.read_int32(); con.discard_line(); con.check();
-  const spanmean::ArraySizing sizing = spanmean::size_array(n);
+  const spanmean::ArraySizing sizing = spanmean::size_array(n, con);
   con.raise_if(sizing.status == SizingStatus::range_error, FailureClass::range_error);
   con.raise_if(sizing.status == SizingStatus::out_of_memory, FailureClass::out_of_memory);
   a = sizing.array;

@@ -4,12 +4,14 @@
 // made once by size_array() and lives until the program ends (the program ends
 // through an exit that does not return, so the storage is never given back).
 //
-//   const ArraySizing sizing = size_array(3);   // status ok, {0, 0, 0}
-//   size_array(-1).status == SizingStatus::range_error
-//   size_array(536870912).status == SizingStatus::range_error
+//   const ArraySizing sizing = size_array(3, con);   // status ok, {0, 0, 0}
+//   size_array(-1, con).status == SizingStatus::range_error
+//   size_array(536870912, con).status == SizingStatus::range_error
 
 #include <cstdint>
 #include <span>
+
+#include "console.h"
 
 namespace spanmean {
 
@@ -27,7 +29,7 @@ struct ArraySizing {
 
 // A count of 0 gives an empty array and takes no storage; a negative count or
 // one above max_element_count is a range error; storage the system refuses is
-// out_of_memory.
-ArraySizing size_array(std::int32_t count) noexcept;
+// out_of_memory. The storage comes through the console (Console::allocate_zeroed()).
+ArraySizing size_array(std::int32_t count, console::Console& con) noexcept;
 
 }  // namespace spanmean

@@ -5,40 +5,58 @@
 
 #include <cstddef>
 
-#include "block_input.h"
 #include "platform.h"
 
 namespace console {
 
-using platform::InputView;
 using platform::IoResult;
 
+// Bytes handed out for reading: `count` bytes from `bytes` (the source's own
+// block, or the reader's buffer), or 0 and an error number; {.., 0, 0} is the
+// end of the input. Up to view_reach bytes from `bytes` on may be read, and as
+// many past the end of a view of several pieces, whatever they hold.
+struct InputView {
+  const char* bytes;
+  std::size_t count;
+  int error;
+};
+
+// Where the reader's bytes come from: in pieces, each exactly what a read of
+// that size straight from the input would have given (one possible history of
+// such reads, for a pipe). The reader takes the pieces, gives back those it
+// did not use, and ends.
+//
+// Example, 300 bytes held, pieces of 128:
+//   pieces(buffer, 128) -> 300 bytes (128, 128 and 44); give_back(172);
+//   end() leaves the input 128 bytes on.
 class ByteSource {
  public:
-  // Bytes that may be read from the start of what read_pieces() gives, and
-  // past the end of a view of several pieces.
-  static constexpr std::size_t view_reach = platform::input_view_reach;
+  // Room for the map of a whole 128-byte piece and a token's reach past it.
+  static constexpr std::size_t view_reach = 256;
 
   virtual ~ByteSource() = default;
-  // At most `capacity` bytes; {0, 0} is the end of the input, {0, e} a failure.
-  virtual IoResult read(char* buffer, std::size_t capacity) noexcept = 0;
 
-  // What reads of `piece` bytes would give, one after another, where the
-  // source holds them (a view valid until the next call): several pieces at
-  // once, each `piece` bytes but the last, or one piece, possibly in `buffer`
-  // (which must hold view_reach bytes). The reader counts the pieces as it
-  // uses them, and gives back those it has not used when it stops early.
-  virtual InputView read_pieces(char* buffer, std::size_t piece) noexcept {
-    const IoResult got = read(buffer, piece);
-    return {buffer, got.count, got.error};
-  }
-  // The last `count` bytes of the latest read_pieces() go back unread (whole
-  // pieces from its end): the next read gives them again.
-  virtual void give_back(std::size_t /*count*/) noexcept {}
+  // The next pieces of `piece` (<= 128) bytes: as many as the source holds
+  // without asking the system again, in place, each `piece` bytes but the
+  // last; or one piece asked of the system, possibly into `buffer` (which
+  // holds view_reach bytes). A short piece comes only where a read of `piece`
+  // bytes could have been short. The view is valid until the next call.
+  virtual InputView pieces(char* buffer, std::size_t piece) noexcept = 0;
 
-  // Told once the input has ended for good at a Ctrl+Z: nothing more is read,
-  // and a source that reads ahead puts back what it holds.
-  virtual void end_for_good() noexcept {}
+  // The last `count` bytes of the latest pieces() were not used (whole pieces
+  // from its end): they come again, as if never handed out.
+  virtual void give_back(std::size_t count) noexcept = 0;
+
+  // The reading is over, for good or for now: the input is put where reads of
+  // the pieces handed out would have left it. 0, or the error code when the
+  // system refuses. Ending twice is ending once.
+  virtual int end() noexcept = 0;
+
+  // The reader holds nothing of the source's block any more (it gave back or
+  // copied what it still needs): a source that keeps its block in storage of
+  // its own gives that storage back to the system, and reads straight from
+  // the input from then on. False when it has none to give.
+  virtual bool give_up_storage() noexcept { return false; }
 };
 
 // What opening a sink tells: whether it is a console (which gets each statement

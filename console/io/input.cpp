@@ -39,7 +39,7 @@ inline bool Input::fill() noexcept {
   end_ = 0;
   mapped_ = false;
   next_run_ = no_run;
-  const InputView got = source_.read_pieces(buffer_.data(), buffer_size);
+  const InputView got = source_.pieces(buffer_.data(), buffer_size);
   data_ = got.bytes;
   view_ = got.bytes;
   view_count_ = got.count;
@@ -52,7 +52,7 @@ inline bool Input::fill() noexcept {
     return false;
   }
   end_ = got.count;
-  seen_ = data_ + 1;  // the byte this refill is made for
+  looked_at(0);  // the byte this refill is made for
   mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
   next_run_ = mapped_ ? 0 : no_run;
   return true;
@@ -72,11 +72,32 @@ void Input::find_next_run() noexcept {
 
 void Input::end_at_mark() noexcept {
   at_end_ = true;
-  release();
-  source_.end_for_good();
+  if (const int error = end(); error != 0) error_ = error;
 }
 
-void Input::release() noexcept {
+int Input::end() noexcept {
+  give_back_unreached();
+  return source_.end();
+}
+
+bool Input::give_up_storage() noexcept {
+  give_back_unreached();
+  // What is left of the refills reached: the rest of one piece, and the
+  // separator before it at most.
+  const std::size_t left = end_ - std::min(position_, end_);
+  std::memmove(buffer_.data(), data_ + position_, left);
+  data_ = buffer_.data();
+  view_ = data_;
+  view_count_ = left;
+  seen_ = data_ + left;
+  position_ = 0;
+  end_ = left;
+  mapped_ = left != 0 && map_.build(data_, left, end_of_input_mark);
+  next_run_ = mapped_ ? 0 : no_run;
+  return source_.give_up_storage();
+}
+
+void Input::give_back_unreached() noexcept {
   // The refills reached every piece up to the one holding the last byte looked at.
   const auto reached = static_cast<std::size_t>(seen_ - view_);
   const std::size_t used =
@@ -128,7 +149,7 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
     if (position_ < end_) break;
   }
   if (data_[position_] == end_of_input_mark) {
-    seen_ = data_ + position_ + 1;
+    looked_at(position_);
     end_at_mark();
     return {};
   }
@@ -146,7 +167,7 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
       length += stop - position_;
       position_ = stop;
       if (stop < until) {
-        seen_ = data_ + stop + 1;
+        token_ends(stop, length, limit);
         return {token_.data(), length};
       }
       continue;
@@ -154,20 +175,20 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
     while (position_ < until) {
       const char byte = data_[position_];
       if (byte == end_of_input_mark) {
-        seen_ = data_ + position_ + 1;
+        looked_at(position_);
         end_at_mark();
         return {token_.data(), length};
       }
       if (is_separator(byte)) {
-        seen_ = data_ + position_ + 1;
+        token_ends(position_, length, limit);
         return {token_.data(), length};
       }
       token_[length++] = byte;
       ++position_;
     }
   }
-  // Cut at the limit (the byte after it not looked at), or at the end.
-  seen_ = data_ + position_;
+  // Cut at the limit, or at the end of the input.
+  token_ends(position_, length, limit);
   return {token_.data(), length};
 }
 
@@ -179,16 +200,16 @@ void Input::discard_line() noexcept {
     while (position_ < end_) {
       const char byte = data_[position_];
       if (byte == end_of_input_mark) {
-        seen_ = data_ + position_ + 1;
+        looked_at(position_);
         end_at_mark();
         return;
       }
-      ++position_;
       if (byte == line_feed) {
-        seen_ = data_ + position_;
+        looked_at(position_++);
         find_next_run();
         return;
       }
+      ++position_;
     }
   }
 }

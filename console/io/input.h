@@ -4,11 +4,14 @@
 // refill a time (at a terminal one refill is one typed line).
 //
 // A source that holds its input in large blocks hands out all the pieces a
-// block holds at once (ByteSource::read_pieces()); the refills are then
-// counted over them, each at the moment a 128-byte buffer would have needed
-// it, and tokens are read where they lie whichever piece they start in. When
-// the reading stops early (a Ctrl+Z, or release() as the program ends), the
-// pieces no refill has reached yet go back to the source.
+// block holds at once (ByteSource::pieces()); the refills are then counted
+// over them, each at the moment a 128-byte buffer would have needed it, and
+// tokens are read where they lie whichever piece they start in. Which bytes a
+// 128-byte reader has looked at, and so which refills it has made, is decided
+// in one place (looked_at(), token_ends()) for every way of reading. When the
+// reading ends (a Ctrl+Z, or end() as the program ends), the pieces no refill
+// has reached yet go back to the source, and the source puts the input where
+// the refills leave it.
 //
 // End of input comes when a refill returns no bytes or when a Ctrl+Z (byte 26)
 // is met anywhere in the data; it is final: the Ctrl+Z is not consumed and every
@@ -68,7 +71,7 @@ class Input {
     if (stop - start > max_length) return false;
     ++next_run_;
     position_ = stop;
-    seen_ = data_ + stop + 1;  // the separator too
+    token_ends(stop, stop - start, max_length);
     token = {data_ + start, stop - start};
     return true;
   }
@@ -80,10 +83,17 @@ class Input {
   // it goes with it; a lone CR does not end a line). Stops at the end of input.
   void discard_line() noexcept;
 
-  // Gives back to the source the pieces of its latest view that no refill has
-  // reached: for a program about to end, so that its input stands where
-  // refills of 128 bytes would have left it.
-  void release() noexcept;
+  // Ends the reading, for now or for good: the pieces of the source's latest
+  // view that no refill has reached go back to it, and the source puts the
+  // input where refills of 128 bytes would have left it. 0, or the error code
+  // of a source that could not. Reading on after it asks the source again.
+  int end() noexcept;
+
+  // Lets the source give up the storage of its block: the bytes of the current
+  // refill not yet used are copied into the buffer, the rest given back. For
+  // storage the system refuses elsewhere: 128-byte reads need none. False when
+  // the source had none to give.
+  bool give_up_storage() noexcept;
 
   // The error number take_error() would give, left in place.
   int error() const noexcept { return error_; }
@@ -101,6 +111,21 @@ class Input {
   [[gnu::always_inline]] inline bool fill() noexcept;
   // A Ctrl+Z met: the end for good.
   void end_at_mark() noexcept;
+  // What a 128-byte reader has looked at: the one rule that decides which
+  // refills it has made, for every way of reading. The reading has looked at
+  // every byte up to data_[at]: the separator or Ctrl+Z that stopped it, the
+  // LF of a dropped line, the first byte of a refill.
+  [[gnu::always_inline]] void looked_at(std::size_t at) noexcept { seen_ = data_ + at + 1; }
+  // A token of `length` bytes read with `limit`, ending before data_[stop]:
+  // a token shorter than its limit was stopped by the byte at `stop`, which
+  // was looked at; one that reached its limit was stopped there without a
+  // look at the next byte.
+  [[gnu::always_inline]] void token_ends(std::size_t stop, std::size_t length,
+                                         std::size_t limit) noexcept {
+    looked_at(length < limit ? stop : stop - 1);
+  }
+  // The pieces of the latest view that no refill has reached go back.
+  void give_back_unreached() noexcept;
   // The map moves `offset` bytes on within the view, to where the reading
   // stands or beyond (past separators only).
   void move_map(std::size_t offset) noexcept;

@@ -4,9 +4,9 @@
 // provide is declared here. Each system's adapter implements this header in a
 // folder of its own (linux/, windows/), and the build compiles only the target
 // system's folder. Nothing outside those folders knows which system it runs
-// on; what no system call touches, the bookkeeping of standard input read in
-// blocks (read_ahead.h, pipe_peek.h, standard_input.h) and the text
-// conversions (console/text/), is portable and built everywhere.
+// on. Only what calls the system is here: how standard input is read in blocks
+// (console/io/) and the text conversions (console/text/) are portable and
+// built everywhere.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,26 +60,52 @@ std::string module_file_name();
 std::uint32_t code_offset(const void* address) noexcept;
 
 // Zero-filled storage of `bytes` bytes straight from the system, for one large
-// array that lives until the program ends; nullptr when the system refuses.
+// array or block; nullptr when the system refuses.
 void* allocate_zeroed(std::size_t bytes) noexcept;
+
+// Storage of allocate_zeroed(bytes) given back to the system, with the same
+// `bytes`.
+void free_storage(void* storage, std::size_t bytes) noexcept;
 
 // 32 bits from a high-resolution counter (a millisecond tick count if there is none).
 std::uint32_t seed_counter() noexcept;
 
+// Ends the program at once with `code`. Standard input is left as it stands:
+// the console puts it in its place first.
 [[noreturn]] void exit_process(int code) noexcept;
 
-// Standard input read in large blocks (standard_input.h decides, at the first
-// read, unless the test switch is set): the system's part of the decision.
-class BlockInput;
-class ReadAhead;
+// Standard input as a regular file: a read at its position, and a move of that
+// position (0, or an error code when the system refuses).
+struct FileAccess {
+  IoResult (*read)(char* buffer, std::size_t capacity) noexcept;
+  int (*set_position)(std::uint64_t position) noexcept;
+};
 
-// Standard input read ahead as a regular file (read_ahead.h), or nullptr: a
-// pipe, a terminal, a device, a file whose position might not go back, the
-// same file as standard output or standard error.
-ReadAhead* open_standard_input_read_ahead() noexcept;
+// True, with its access and its position now, when standard input is a regular
+// file whose position surely goes back: not a pipe, a terminal, a device, a
+// file the system makes as it is read, nor the same file as standard output or
+// standard error (whose output lands at the position).
+bool standard_input_file(FileAccess& file, std::uint64_t& start) noexcept;
 
-// Standard input peeked as a pipe (pipe_peek.h), asked when it is not read
-// ahead, or nullptr: no pipe, or one that cannot be peeked.
-BlockInput* open_standard_input_pipe_peek() noexcept;
+// Standard input as a pipe that can be looked into without being emptied.
+struct PipeAccess {
+  // Copies up to `capacity` bytes that the pipe holds and leaves them there,
+  // waiting while it holds none; {0, 0} when it holds none (at its end, or
+  // for now: then it is read instead); {0, e} when it cannot be peeked, or
+  // shows that reads of it stop at the ends of what was written (packets,
+  // messages), which a peek does not show.
+  IoResult (*peek)(char* buffer, std::size_t capacity) noexcept;
+  // The bytes the pipe holds now; after a peek, more than it copied when the
+  // copy was cut short.
+  std::size_t (*holding)() noexcept;
+  // One read straight from the pipe: a count, 0 at its end, or 0 and an error.
+  IoResult (*read)(char* buffer, std::size_t capacity) noexcept;
+  // Takes up to `count` bytes that a peek copied out of the pipe: how many it
+  // took, and an error code when it took fewer (they are then read instead).
+  IoResult (*take)(std::size_t count) noexcept;
+};
+
+// True, with its access, when standard input is a pipe that may be peeked.
+bool standard_input_pipe(PipeAccess& pipe) noexcept;
 
 }  // namespace platform

@@ -53,7 +53,7 @@ void expect_failure(const RunResult& run, Program program, const std::string& fa
 }
 
 void expect_normal_end(const RunResult& run) {
-  EXPECT_EQ(run.err, "");
+  EXPECT_OUTPUT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.signal, 0);
 }
@@ -133,7 +133,7 @@ TEST(BadInput, NumtourPassesOverSeparatorsLongLinesAndEndsOfInput) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + input_kind(options));
       const RunResult run = dialogue::run_program(Program::numtour, c.input, options);
-      EXPECT_EQ(run.out, nt::whole_run(c.integers, nt::zero_reals, nt::zero_fixed));
+      EXPECT_OUTPUT_EQ(run.out, nt::whole_run(c.integers, nt::zero_reals, nt::zero_fixed));
       expect_normal_end(run);
     }
   }
@@ -163,11 +163,11 @@ TEST(BadInput, NumtourCutsRealTokensAfter64Characters) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::numtour, "1\n2\n3\n" + c.x + "\n");
     if (c.reals == nullptr) {
-      EXPECT_EQ(run.out, nt::through_prompt(4));
+      EXPECT_OUTPUT_EQ(run.out, nt::through_prompt(4));
       expect_failure(run, Program::numtour, "EInOutError", "Invalid numeric input");
       continue;
     }
-    EXPECT_EQ(run.out, nt::whole_run("a=1    b=2    c=3", c.reals, c.fixed));
+    EXPECT_OUTPUT_EQ(run.out, nt::whole_run("a=1    b=2    c=3", c.reals, c.fixed));
     expect_normal_end(run);
   }
 }
@@ -193,7 +193,7 @@ TEST(BadInput, NumtourRefusesBytesThatCannotBeInANumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
-    EXPECT_EQ(run.out, nt::through_prompt(c.prompts_written));
+    EXPECT_OUTPUT_EQ(run.out, nt::through_prompt(c.prompts_written));
     expect_failure(run, Program::numtour, "EInOutError", "Invalid numeric input");
   }
 }
@@ -250,7 +250,7 @@ TEST(BadInput, SpanmeanPassesOverSeparatorsLongLinesAndEndsOfInput) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + input_kind(options));
       const RunResult run = dialogue::run_program(Program::spanmean, c.input, options);
-      EXPECT_EQ(run.out, c.out);
+      EXPECT_OUTPUT_EQ(run.out, c.out);
       expect_normal_end(run);
     }
   }
@@ -273,7 +273,7 @@ TEST(BadInput, SpanmeanRefusesBytesThatCannotBeInANumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::spanmean, c.input);
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_OUTPUT_EQ(run.out, c.out);
     expect_failure(run, Program::spanmean, "EInOutError", "Invalid numeric input");
   }
 }
@@ -290,7 +290,7 @@ TEST(BadInput, StandardHandlesThatAreNotOpen) {
     RunOptions options;
     options.close_stdin = true;
     const RunResult run = dialogue::run_program(Program::spanmean, "", options);
-    EXPECT_EQ(run.out, sm::count_prompt);
+    EXPECT_OUTPUT_EQ(run.out, sm::count_prompt);
     expect_failure(run, Program::spanmean, "EInOutError", "I/O error 104");
   }
   {
@@ -329,7 +329,7 @@ TEST(BadInput, WritesThatFailEndWithTheSystemsErrorNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(c.program, c.input, c.options);
-    EXPECT_EQ(run.out, "");  // a device or a pipe, not a file that could be read back
+    EXPECT_OUTPUT_EQ(run.out, "");  // a device or a pipe, not a file that could be read back
     expect_failure(run, c.program, "EInOutError", c.message);
   }
 }
@@ -341,7 +341,7 @@ TEST(BadInput, ReaderThatLeavesAfterTheFirstBlock) {
   options.read_stdout_bytes = block_size;
   const RunResult run = dialogue::run_program(Program::spanmean, "100000\n2\n", options);
   ASSERT_EQ(run.out.size(), block_size);
-  EXPECT_EQ(run.out.substr(0, sm::through_menu.size()), sm::through_menu);
+  EXPECT_OUTPUT_EQ(run.out.substr(0, sm::through_menu.size()), sm::through_menu);
   const std::string first_echo = run.out.substr(sm::through_menu.size());
   EXPECT_TRUE(std::regex_match(first_echo, std::regex("(([1-9][0-9]{0,2}|0)\r\n)*[0-9\r]*")))
       << first_echo;

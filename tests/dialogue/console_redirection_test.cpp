@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output_expectations.h"
 #include "program_runner.h"
 #include "temporary_files.h"
 #include "terminal_session.h"
@@ -63,7 +64,7 @@ void check_redirection(const RedirectionCase& c) {
   EXPECT_EQ(piped.exit_code, c.exit_code);
   const std::string& expected = c.redirected == Stream::output ? piped.out : piped.err;
   EXPECT_FALSE(expected.empty());
-  EXPECT_EQ(dialogue::file_text(file.path()), expected);
+  EXPECT_OUTPUT_EQ(dialogue::file_text(file.path()), expected);
 }
 
 TEST(ConsoleRedirection, RedirectedStreamsKeepTheirBytesWhileTheInputIsTyped) {

@@ -98,9 +98,9 @@ void check_position(const PositionCase& row) {
         << small.err;
   }
   if (!row.random_output) {
-    EXPECT_EQ(ahead.out, small.out);
+    EXPECT_OUTPUT_EQ(ahead.out, small.out);
   }
-  EXPECT_EQ(ahead.err, small.err);
+  EXPECT_OUTPUT_EQ(ahead.err, small.err);
   EXPECT_EQ(ahead.exit_code, small.exit_code);
   EXPECT_EQ(ahead.signal, 0);
   EXPECT_GE(small.stdin_position, 0);

@@ -47,9 +47,10 @@ using dialogue::report_address;
 TEST(NumtourDialogue, TitleIsWrittenInCp866ByteForByte) {
   const RunResult run = dialogue::run_program(Program::numtour, "");
   // "Лабораторная работа №1" as a CP866 console needs it; № stays 0xB9.
-  EXPECT_EQ(run.out.substr(0, 24),
-            "\x8B\xA0\xA1\xAE\xE0\xA0\xE2\xAE\xE0\xAD\xA0\xEF\x20\xE0\xA0\xA1\xAE\xE2\xA0\x20\xB9"
-            "1\r\n");
+  EXPECT_OUTPUT_EQ(
+      run.out.substr(0, 24),
+      "\x8B\xA0\xA1\xAE\xE0\xA0\xE2\xAE\xE0\xAD\xA0\xEF\x20\xE0\xA0\xA1\xAE\xE2\xA0\x20\xB9"
+      "1\r\n");
 }
 
 // Whole dialogues: every prompt, then the display of what each type holds,
@@ -89,8 +90,8 @@ TEST(NumtourDialogue, WholeDialoguesShowTheStoredValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
-    EXPECT_EQ(run.out, through_prompt(6) + display(c.integers, c.reals, c.fixed));
-    EXPECT_EQ(run.err, "");
+    EXPECT_OUTPUT_EQ(run.out, through_prompt(6) + display(c.integers, c.reals, c.fixed));
+    EXPECT_OUTPUT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
 }
@@ -118,8 +119,9 @@ TEST(NumtourDialogue, LinesAndBlanksAroundValues) {
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
     EXPECT_EQ(run.exit_code, 0) << c.name << run.err;
     const std::string integers = std::string(c.integers) + "\r\n";
-    EXPECT_NE(run.out.find(line(title_integers) + integers), std::string::npos) << c.name << "\n"
-                                                                                << run.out;
+    EXPECT_NE(run.out.find(line(title_integers) + integers), std::string::npos)
+        << c.name << "\n"
+        << dialogue::readable(run.out);
   }
 }
 
@@ -146,7 +148,7 @@ TEST(NumtourDialogue, EachFailureClassEndsWithItsReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     const RunResult run = dialogue::run_program(Program::numtour, c.input);
-    EXPECT_EQ(run.out, through_prompt(c.prompts_written));
+    EXPECT_OUTPUT_EQ(run.out, through_prompt(c.prompts_written));
     expect_numtour_report(run, c.failure_class, c.message);
   }
 }
@@ -171,7 +173,7 @@ TEST(NumtourDialogue, StandardHandlesThatFail) {
     RunOptions options;
     options.close_stdin = true;
     const RunResult run = dialogue::run_program(Program::numtour, "", options);
-    EXPECT_EQ(run.out, through_prompt(1));
+    EXPECT_OUTPUT_EQ(run.out, through_prompt(1));
     expect_numtour_report(run, "EInOutError", "I/O error 104");
   }
   {

@@ -10,26 +10,43 @@
 // a thread in writes of 4096 bytes (each a multiple of 128, so that 128-byte
 // reads of any history are whole until the last), or writes each line only
 // once the program waits for it with its prompt on the terminal.
+//
+// Some rows meet what a stingy or failing system does: system calls of the
+// program refused on purpose (system_call_faults.h), the user's pipe quota
+// used up, a limit on the address space. Both runs of such a row meet the
+// same conditions.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "output_expectations.h"
 #include "program_runner.h"
+#include "report_expectations.h"
+#include "system_call_faults.h"
+#include "temporary_files.h"
 
 // Named: the test program is built as one file, beside the other dialogue tests.
 namespace pipe_input_test {
@@ -49,7 +66,7 @@ enum class Feed {
 struct PipeCase {
   const char* name;
   Program program;
-  std::string input;
+  std::string input = {};
   Feed feed = Feed::before_start;
   // For the slow writer: written once the program has ended, before the
   // pipe's writing end is closed (what a grader's next step would send).
@@ -58,6 +75,18 @@ struct PipeCase {
   // start (a page of the pipe each: a few hundred lines at most): a read ends
   // at a packet's end and drops what it cannot take of it.
   bool packets = false;
+  // Packets written as they are, in packet mode, before the start (each at
+  // most a page); `input` is then not used.
+  std::vector<std::string> packet_list = {};
+  // Before the start: the input in writes of this many bytes (0: one write).
+  // A write that does not fit the room left in the pipe's last page starts a
+  // page of its own, so pages hold less than 4096 bytes each.
+  std::size_t write_size = 0;
+  // System calls of the program refused on purpose (system_call_faults.h).
+  std::vector<dialogue::FaultStep> faults = {};
+  unsigned long address_space_limit = 0;  // bytes; 0 for none
+  std::string executable = {};            // a copy of the program to start instead
+  uid_t user = 0;                         // started as this user (and group); 0: as the test
 };
 
 struct Seen {
@@ -65,7 +94,8 @@ struct Seen {
   std::string err;
   int exit_code = -1;
   int signal = 0;
-  std::string rest;  // what a reader of the pipe finds after the program
+  std::string rest;               // what a reader of the pipe finds after the program
+  std::vector<unsigned> refused;  // with faults: the calls each step refused
 };
 
 std::string file_text(int fd) {
@@ -156,10 +186,29 @@ int open_terminal(std::string& name) {
   dialogue::exec_command(command);
 }
 
+// The writes that fill the pipe before the start, each a packet in packet mode.
+std::vector<std::string_view> writes_before_start(const PipeCase& row) {
+  std::vector<std::string_view> writes(row.packet_list.begin(), row.packet_list.end());
+  if (!writes.empty()) return writes;
+  const std::string_view input = row.input;
+  for (std::size_t at = 0; at < input.size();) {
+    std::size_t next = input.size();
+    if (row.packets && input.find('\n', at) != std::string_view::npos) {
+      next = input.find('\n', at) + 1;
+    } else if (row.write_size != 0) {
+      next = std::min(input.size(), at + row.write_size);
+    }
+    writes.push_back(input.substr(at, next - at));
+    at = next;
+  }
+  return writes;
+}
+
 Seen run(const PipeCase& row, bool small_reads) {
   Seen seen;
+  const bool packet_mode = row.packets || !row.packet_list.empty();
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC | (row.packets ? O_DIRECT : 0)) != 0) {
+  if (pipe2(ends, O_CLOEXEC | (packet_mode ? O_DIRECT : 0)) != 0) {
     ADD_FAILURE() << "no pipe";
     return seen;
   }
@@ -169,15 +218,12 @@ Seen run(const PipeCase& row, bool small_reads) {
       ADD_FAILURE() << "the input does not fit the pipe";
       return seen;
     }
-    for (std::size_t at = 0; at < row.input.size();) {
-      const std::size_t line_end = row.packets ? row.input.find('\n', at) : std::string::npos;
-      const std::size_t next = line_end == std::string::npos ? row.input.size() : line_end + 1;
-      write_all(ends[1], std::string_view(row.input).substr(at, next - at));
-      at = next;
-    }
+    for (const std::string_view piece : writes_before_start(row)) write_all(ends[1], piece);
     close(ends[1]);
     ends[1] = -1;
   }
+  std::optional<dialogue::SystemCallFaults> faults;
+  if (!row.faults.empty()) faults.emplace(row.faults);
   const int out = memfd_create("out", MFD_CLOEXEC);
   const int err = memfd_create("err", MFD_CLOEXEC);
   std::string terminal_name;
@@ -186,7 +232,8 @@ Seen run(const PipeCase& row, bool small_reads) {
     ADD_FAILURE() << "no pseudo-terminal";
     return seen;
   }
-  const std::vector<std::string> command = dialogue::program_command(row.program);
+  std::vector<std::string> command = dialogue::program_command(row.program);
+  if (!row.executable.empty()) command.back() = row.executable;
   const pid_t child = fork();
   if (child == 0) {
     dup2(ends[0], 0);
@@ -202,8 +249,18 @@ Seen run(const PipeCase& row, bool small_reads) {
       dup2(out, 1);
     }
     dup2(err, 2);
+    if (row.address_space_limit != 0) {
+      const rlimit limit{row.address_space_limit, row.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (faults) faults->install_in_child();
+    if (row.user != 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(row.user) != 0 || setuid(row.user) != 0)) {
+      _exit(126);
+    }
     start(command, small_reads);
   }
+  if (faults) faults->watch();
   std::thread writer;
   if (row.feed == Feed::thread) {
     writer = std::thread([&] {
@@ -232,6 +289,10 @@ Seen run(const PipeCase& row, bool small_reads) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  if (faults) {
+    faults->stop();
+    seen.refused = faults->refused();
+  }
   if (row.feed == Feed::slow) write_all(ends[1], row.after);
   if (ends[1] >= 0 && row.feed != Feed::thread) close(ends[1]);
   // The next reader: everything up to the end of the pipe.
@@ -263,12 +324,16 @@ void check_pipe(const PipeCase& row) {
   const Seen peeked = run(row, false);
   EXPECT_EQ(small.signal, 0);
   EXPECT_NE(small.exit_code, -1);
-  EXPECT_EQ(peeked.out, small.out);
-  EXPECT_EQ(peeked.err, small.err);
+  EXPECT_OUTPUT_EQ(peeked.out, small.out);
+  EXPECT_OUTPUT_EQ(peeked.err, small.err);
   EXPECT_EQ(peeked.exit_code, small.exit_code);
   EXPECT_EQ(peeked.signal, small.signal);
   EXPECT_EQ(peeked.rest.size(), small.rest.size());
   EXPECT_TRUE(peeked.rest == small.rest);
+  // The row proves what it says: the peeked run met its fault.
+  if (!row.faults.empty()) {
+    EXPECT_GT(peeked.refused.at(0), 0U) << "no call was refused";
+  }
 }
 
 // Elements from `first` on, ten to a line, with values that vary in length.
@@ -407,6 +472,260 @@ TEST(PipeInput, PeekedInLargeBlocks) {
   if (counted[0] < 0 || counted[1] < 0) GTEST_SKIP() << "/proc/PID/io is not there";
   EXPECT_GE(counted[0] - counted[1], small_reads_needed * 9 / 10)
       << counted[0] << " reads with the switch, " << counted[1] << " peeked";
+}
+
+// The program's own pipe cannot grow (the user's pipe quota is used up, or
+// the system's largest size was lowered after standard input's pipe was
+// made): it keeps its 16 pages while standard input's holds far more. A peek
+// then copies only what fits those pages, which is less than the pipe holds
+// and, with pages less than full, not a whole number of 128-byte pieces.
+TEST(PipeInput, OwnPipeSmallerThanStandardInputs) {
+  const std::string reason = dialogue::system_call_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  const std::vector<dialogue::FaultStep> own_pipe_stays{
+      {dialogue::Call::set_pipe_size, dialogue::own_descriptors, EPERM}};
+  const PipeCase rows[] = {
+      {.name = "spanmean, pages of 4001 bytes",
+       .program = Program::spanmean,
+       .input = spanmean_input(12000) + trailer(20000),
+       .write_size = 4001,
+       .faults = own_pipe_stays},
+      {.name = "spanmean, pages of five writes of 777 bytes",
+       .program = Program::spanmean,
+       .input = spanmean_input(12000) + trailer(20000),
+       .write_size = 777,
+       .faults = own_pipe_stays},
+      {.name = "numtour, a long line dropped across the copy's end",
+       .program = Program::numtour,
+       .input =
+           "7 " + std::string(70000, 'x') + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + trailer(9000),
+       .write_size = 4001,
+       .faults = own_pipe_stays},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// A pipe in packet mode whose first packet is one byte and which holds
+// exactly one more: a 128-byte read takes the one byte, and the next one takes
+// at most 128 bytes of the second packet and drops the rest of it.
+TEST(PipeInput, PacketModeWithAOneByteFirstPacket) {
+  const std::string numtour_rest = "\r\n-5\r\n7\r\n4\r\n5\r\n6\r\n\r\n" + trailer(500);
+  const PipeCase rows[] = {
+      {.name = "numtour, the second packet longer than a read",
+       .program = Program::numtour,
+       .packet_list = {"2", "00" + std::string(200, ' ') + numtour_rest}},
+      {.name = "numtour, Ctrl+Z alone, then 50 bytes",
+       .program = Program::numtour,
+       .packet_list = {"\x1a", trailer(50)}},
+      {.name = "spanmean, Ctrl+Z alone, then 50 bytes",
+       .program = Program::spanmean,
+       .packet_list = {"\x1a", trailer(50)}},
+      {.name = "spanmean, the count cut between the packets",
+       .program = Program::spanmean,
+       .packet_list = {"1", "0\r\n1\r\n" + std::string(200, ' ') + element_lines(10) + "\r\n\r\n"}},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// splice(2) refused when the bytes used are taken: they are read instead, and
+// nothing else differs. The first rows' dialogue lies in the first block,
+// taken only as the program ends; the last one's reaches the second block.
+TEST(PipeInput, RefusedSpliceTakesByReading) {
+  const std::string reason = dialogue::system_call_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  const std::vector<dialogue::FaultStep> splice_refused{{dialogue::Call::splice, 0, EINVAL}};
+  const PipeCase rows[] = {
+      {.name = "spanmean, the final take",
+       .program = Program::spanmean,
+       .input = spanmean_input(8000) + trailer(8000),
+       .faults = splice_refused},
+      {.name = "numtour, the final take",
+       .program = Program::numtour,
+       .input = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + trailer(8000),
+       .faults = splice_refused},
+      {.name = "spanmean, a take in mid-stream and the final one",
+       .program = Program::spanmean,
+       .input = spanmean_input(30000) + trailer(8000),
+       .faults = splice_refused},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// splice(2) refused and the reads that take the bytes instead failing too
+// (every read of standard input from then on): the program cannot leave the
+// pipe as 128-byte reads would, and says so with the read's error, as a
+// failed read says it anywhere else. Its output is the dialogue as far as it
+// went, and the pipe keeps at least every byte that 128-byte reads leave.
+TEST(PipeInput, FailedTakeIsReported) {
+  const std::string reason = dialogue::system_call_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  const std::vector<dialogue::FaultStep> take_fails{{dialogue::Call::splice, 0, EINVAL},
+                                                    {dialogue::Call::read, 0, EIO}};
+  struct TakeCase {
+    PipeCase row;
+    bool final_take;  // the dialogue ran to its end before the take
+  };
+  const TakeCase cases[] = {
+      {{.name = "spanmean, the final take",
+        .program = Program::spanmean,
+        .input = spanmean_input(8000) + trailer(8000),
+        .faults = take_fails},
+       true},
+      {{.name = "numtour, the final take",
+        .program = Program::numtour,
+        .input = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + trailer(8000),
+        .faults = take_fails},
+       true},
+      {{.name = "spanmean, a take in mid-stream",
+        .program = Program::spanmean,
+        .input = spanmean_input(30000) + trailer(8000),
+        .faults = take_fails},
+       false},
+  };
+  for (const auto& [row, final_take] : cases) {
+    SCOPED_TRACE(row.name);
+    const Seen small = run(row, true);
+    const Seen peeked = run(row, false);
+    EXPECT_EQ(small.exit_code, 0) << small.err;
+    if (final_take) {
+      EXPECT_OUTPUT_EQ(peeked.out, small.out);
+    } else {
+      EXPECT_LT(peeked.out.size(), small.out.size());
+      EXPECT_OUTPUT_EQ(peeked.out, small.out.substr(0, peeked.out.size()));
+    }
+    EXPECT_EQ(peeked.signal, 0);
+    dialogue::RunResult result;
+    result.err = peeked.err;
+    result.exit_code = peeked.exit_code;
+    dialogue::expect_report(result, row.program, "EInOutError", "I/O error 5");
+    EXPECT_GE(peeked.rest.size(), small.rest.size());
+    EXPECT_TRUE(peeked.rest.ends_with(small.rest));
+    ASSERT_EQ(peeked.refused.size(), 2U);
+    EXPECT_GE(peeked.refused[0], 1U);
+    EXPECT_GE(peeked.refused[1], 1U);
+  }
+}
+
+// The pipe quota of unprivileged users lowered (fs.pipe-user-pages-soft) for
+// as long as it lives: a user over it gets pipes of 2 pages that cannot grow.
+// It is a setting of the whole system, so only root may change it, and root's
+// own processes are exempt from it; a lock keeps other runs of this test (the
+// other legs') from changing it at the same time, and the value is put back.
+class PipeQuotaLowered {
+ public:
+  PipeQuotaLowered() {
+    lock_ = open("/tmp/pipe-user-pages-soft.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
+      why_ = "no lock on the pipe quota";
+      return;
+    }
+    std::ifstream(setting) >> original_;
+    if (original_.empty()) {
+      why_ = std::string("no ") + setting;
+      return;
+    }
+    if (!(std::ofstream(setting) << "1\n")) why_ = std::string(setting) + " cannot be written";
+  }
+  ~PipeQuotaLowered() {
+    if (!original_.empty()) std::ofstream(setting) << original_ << "\n";
+    if (lock_ >= 0) close(lock_);
+  }
+  PipeQuotaLowered(const PipeQuotaLowered&) = delete;
+  PipeQuotaLowered& operator=(const PipeQuotaLowered&) = delete;
+
+  // Why the quota could not be lowered, or "".
+  const std::string& why() const { return why_; }
+
+ private:
+  static constexpr const char* setting = "/proc/sys/fs/pipe-user-pages-soft";
+  int lock_ = -1;
+  std::string original_;
+  std::string why_;
+};
+
+// Whether `user` may start the file at `path` (every folder above it open to it).
+bool user_may_start(uid_t user, const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0 &&
+                  access(path.c_str(), X_OK) == 0
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same as the rows with the program's own pipe kept small, through the
+// system's own limit: the program runs as an unprivileged user whose pipe
+// quota is used up, and its own pipe has 2 pages, while standard input's
+// (made by root) holds about 9 KB in pages less than full.
+TEST(PipeInput, PipeQuotaUsedUp) {
+  if (geteuid() != 0) GTEST_SKIP() << "lowering fs.pipe-user-pages-soft needs root";
+  if (dialogue::launcher_given() || dialogue::program_command_replaced(Program::spanmean)) {
+    GTEST_SKIP() << "a launcher or a command starts the programs: its own pipes count as theirs";
+  }
+  constexpr uid_t nobody = 65534;
+  const std::string folder = dialogue::make_temporary_folder("quota");
+  ASSERT_FALSE(folder.empty());
+  struct FolderRemoved {
+    std::string path;
+    ~FolderRemoved() { std::filesystem::remove_all(path); }
+  } const removed{folder};
+  chmod(folder.c_str(), 0755);
+  struct Started {
+    Program program;
+    std::string copy;
+  };
+  std::vector<Started> copies;
+  for (const Program program : {Program::numtour, Program::spanmean}) {
+    const std::filesystem::path file = dialogue::program_file(program);
+    const std::string copy = folder + "/" + file.filename().string();
+    std::filesystem::copy_file(file, copy);
+    chmod(copy.c_str(), 0755);
+    if (!user_may_start(nobody, copy)) {
+      GTEST_SKIP() << "user " << nobody << " cannot start " << copy
+                   << " (a folder above it closed to it)";
+    }
+    copies.push_back({program, copy});
+  }
+  const PipeQuotaLowered quota;
+  if (!quota.why().empty()) GTEST_SKIP() << quota.why();
+  const PipeCase rows[] = {
+      {.name = "spanmean, about 9 KB in pages of 4001 bytes",
+       .program = Program::spanmean,
+       .input = spanmean_input(1400) + trailer(9000),
+       .write_size = 4001,
+       .executable = copies[1].copy,
+       .user = nobody},
+      {.name = "numtour, a long line dropped across the copy's end",
+       .program = Program::numtour,
+       .input =
+           "7 " + std::string(10000, 'x') + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + trailer(9000),
+       .write_size = 4001,
+       .executable = copies[0].copy,
+       .user = nobody},
+  };
+  for (const PipeCase& row : rows) check_pipe(row);
+}
+
+// A limit on the address space that the array of 200000 elements fits with
+// 128-byte reads: the peek's storage must not be what makes it too small.
+TEST(PipeInput, AddressSpaceTheArrayFits) {
+  const std::string reason = dialogue::address_space_limit_untestable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  constexpr unsigned long kibibyte = 1024;
+  for (const unsigned long limit :
+       {3500 * kibibyte, 3750 * kibibyte, 4000 * kibibyte, 4250 * kibibyte, 6000 * kibibyte}) {
+    const PipeCase row{.name = "200000 elements",
+                       .program = Program::spanmean,
+                       .input = spanmean_input(200000) + trailer(3000),
+                       .feed = Feed::thread,
+                       .address_space_limit = limit};
+    SCOPED_TRACE(std::to_string(limit / kibibyte) + " KiB");
+    check_pipe(row);
+  }
 }
 
 }  // namespace pipe_input_test

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "output_expectations.h"
 #include "program_runner.h"
 #include "report_check.h"
 
@@ -65,7 +66,7 @@ inline void expect_report(const RunResult& run, Program program, const std::stri
   EXPECT_TRUE(report && report->failure_class == failure_class &&
               report->module == module_name(program) &&
               std::regex_match(report->message, std::regex(message)))
-      << "standard error: " << run.err;
+      << "standard error: \"" << raw_bytes(run.err) << "\"\nas text: " << readable(run.err);
   EXPECT_EQ(run.exit_code, 1);
 }
 

@@ -91,8 +91,8 @@ TEST(SpanmeanDialogue, KeyboardFillingAndOtherModesEndWithTheMeanLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::spanmean, c.input);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, "");
+    EXPECT_OUTPUT_EQ(run.out, c.out);
+    EXPECT_OUTPUT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
 }
@@ -131,7 +131,7 @@ TEST(SpanmeanDialogue, FailuresEndWithTheirReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = dialogue::run_program(Program::spanmean, c.input);
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_OUTPUT_EQ(run.out, c.out);
     expect_spanmean_report(run, c.failure_class, c.message);
   }
 }
@@ -144,7 +144,7 @@ TEST(SpanmeanDialogue, StorageThatCannotBeObtainedIsOutOfMemory) {
   for (const char* count : {"500000000\n1\n", "536870911\n1\n"}) {
     SCOPED_TRACE(count);
     const RunResult run = dialogue::run_program(Program::spanmean, count, options);
-    EXPECT_EQ(run.out, count_prompt);
+    EXPECT_OUTPUT_EQ(run.out, count_prompt);
     expect_spanmean_report(run, "EOutOfMemory", "Out of memory");
   }
 }
@@ -214,9 +214,9 @@ TEST(SpanmeanDialogue, ClosingLinesWaitedFor) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.consumed, 128 * c.buffers_read);
     if (c.out == through_menu) {
-      EXPECT_TRUE(run.out.starts_with(c.out));
+      EXPECT_OUTPUT_EQ(run.out.substr(0, c.out.size()), c.out);
     } else {
-      EXPECT_EQ(run.out, c.out);
+      EXPECT_OUTPUT_EQ(run.out, c.out);
     }
   }
 }
@@ -233,7 +233,7 @@ struct GeneratorRun {
 GeneratorRun parse_generator_run(const RunResult& run, std::size_t count) {
   GeneratorRun parsed;
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out.substr(0, through_menu.size()), through_menu);
+  EXPECT_OUTPUT_EQ(run.out.substr(0, through_menu.size()), through_menu);
   std::size_t position = through_menu.size();
   const std::regex value_shape("0|[1-9][0-9]{0,2}");
   for (std::size_t i = 0; i < count; ++i) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "output_expectations.h"
 #include "program_runner.h"
 #include "temporary_files.h"
 
@@ -173,7 +174,7 @@ void check_system_file(const SystemFileCase& row) {
     EXPECT_EQ(first_line(ahead.next_reader), first_line(small.next_reader));
   }
   EXPECT_EQ(ahead.next_reader_error, small.next_reader_error);
-  EXPECT_EQ(ahead.err, small.err);
+  EXPECT_OUTPUT_EQ(ahead.err, small.err);
   EXPECT_EQ(ahead.exit_code, small.exit_code);
 }
 

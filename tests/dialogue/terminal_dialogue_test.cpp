@@ -350,7 +350,7 @@ TEST(TerminalDialogue, OtherLocalesGetTheRawBytes) {
   EXPECT_EQ(session.wait_for_exit(), 1);
   const std::string title = dialogue::console_text(numtour_texts::title_lab);
   // The terminal adds its CR to each LF.
-  EXPECT_EQ(session.received().substr(0, title.size() + 3), title + "\r\r\n");
+  EXPECT_OUTPUT_EQ(session.received().substr(0, title.size() + 3), title + "\r\r\n");
   EXPECT_NE(session.received().find(dialogue::console_text(numtour_texts::prompt_a)),
             std::string::npos);
   EXPECT_NE(session.received().find("Invalid numeric input."), std::string::npos);

@@ -12,7 +12,9 @@
 // to that many reads at once in place, as a source holding a block does (a
 // short read is the last of them), and takes back what the reader gives back:
 // those reads no longer count, and their bytes come again. It counts the
-// calls of end_for_good().
+// calls of end(), which gives `end_error`; give_up_storage() makes a source
+// that hands out pieces in place hand out copied reads of one piece from then
+// on.
 //
 //   MemorySource source({refill("12"), failure(5), refill("34\r\n")});
 //
@@ -56,7 +58,8 @@ class MemorySource final : public console::ByteSource {
   explicit MemorySource(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {}
   explicit MemorySource(std::string_view bytes) : MemorySource(std::vector<Step>{refill(bytes)}) {}
 
-  console::IoResult read(char* buffer, std::size_t capacity) noexcept override {
+  // One read of at most `capacity` bytes, as a plain source would make it.
+  console::IoResult read(char* buffer, std::size_t capacity) noexcept {
     capacities.push_back(capacity);
     while (!steps_.empty() && steps_.front().kind == Step::Kind::data &&
            steps_.front().bytes.empty()) {
@@ -81,8 +84,11 @@ class MemorySource final : public console::ByteSource {
     return {0, 0};
   }
 
-  console::InputView read_pieces(char* buffer, std::size_t piece) noexcept override {
-    if (!in_place && pieces_at_once <= 1) return ByteSource::read_pieces(buffer, piece);
+  console::InputView pieces(char* buffer, std::size_t piece) noexcept override {
+    if (!in_place && pieces_at_once <= 1) {
+      const console::IoResult got = read(buffer, piece);
+      return {buffer, got.count, got.error};
+    }
     const std::size_t most = std::max<std::size_t>(pieces_at_once, 1);
     placed_.assign(most * piece + view_reach, '7');
     for (std::size_t at = 0; at < placed_.size(); at += 3) placed_[at] = ' ';
@@ -130,14 +136,28 @@ class MemorySource final : public console::ByteSource {
     return text;
   }
 
-  void end_for_good() noexcept override { ++ends_for_good; }
+  int end() noexcept override {
+    ++ends;
+    return end_error;
+  }
+
+  bool give_up_storage() noexcept override {
+    if (!in_place && pieces_at_once <= 1) return false;
+    in_place = false;
+    pieces_at_once = 0;
+    placed_.assign(placed_.size(), '?');  // nothing handed out before may be read again
+    ++storage_given_up;
+    return true;
+  }
 
   std::size_t reads() const { return capacities.size(); }
 
   std::vector<std::size_t> capacities;  // one entry per read call still counted
   bool in_place = false;
   std::size_t pieces_at_once = 0;
-  int ends_for_good = 0;
+  int ends = 0;
+  int end_error = 0;
+  int storage_given_up = 0;
   std::vector<std::size_t> given_back;  // one entry per give_back() call
 
  private:

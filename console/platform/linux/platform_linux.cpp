@@ -23,7 +23,6 @@
 #include "descriptor_io.h"
 #include "huge_page.h"
 #include "platform.h"
-#include "standard_input.h"
 #include "terminal_utf8.h"
 #include "utf8_locale.h"
 
@@ -354,9 +353,12 @@ std::uint32_t seed_counter() noexcept {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(time(nullptr)) * 1000U);
 }
 
-void exit_process(int code) noexcept {
-  settle_standard_input();
-  std::_Exit(code);
+void free_storage(void* storage, std::size_t bytes) noexcept {
+  // Storage aligned for huge pages may run on to the next boundary; that part
+  // stays mapped (never more is given back than was surely asked for).
+  if (storage != nullptr) munmap(storage, bytes);
 }
+
+void exit_process(int code) noexcept { std::_Exit(code); }
 
 }  // namespace platform

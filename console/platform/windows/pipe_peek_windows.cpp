@@ -1,4 +1,4 @@
-// When standard input is peeked on Windows, and its pipe bound to the peek.
+// Standard input as a pipe on Windows, for the pipe peek.
 //
 // PeekNamedPipe copies what a pipe holds without taking it, anonymous pipes
 // (what a command line's "|" makes) included; it does not wait, so a pipe it
@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "pipe_peek.h"
+#include "platform.h"
 
 namespace platform {
 namespace {
@@ -34,6 +34,12 @@ IoResult read_input(char* buffer, std::size_t capacity) noexcept {
   return read(StdHandle::input, buffer, capacity);
 }
 
+std::size_t input_holding() noexcept {
+  DWORD available = 0;
+  if (PeekNamedPipe(input_handle, nullptr, 0, nullptr, &available, nullptr) == 0) return 0;
+  return available;
+}
+
 IoResult peek_input(char* buffer, std::size_t capacity) noexcept {
   DWORD copied = 0;
   const auto wanted = static_cast<DWORD>(std::min(capacity, largest_transfer));
@@ -43,17 +49,18 @@ IoResult peek_input(char* buffer, std::size_t capacity) noexcept {
   return {copied, 0};
 }
 
-int take_input(std::size_t count) noexcept {
-  while (count > 0) {
+IoResult take_input(std::size_t count) noexcept {
+  std::size_t taken = 0;
+  while (taken < count) {
     DWORD got = 0;
-    const auto wanted = static_cast<DWORD>(std::min(count, taken_bytes.size()));
+    const auto wanted = static_cast<DWORD>(std::min(count - taken, taken_bytes.size()));
     if (ReadFile(input_handle, taken_bytes.data(), wanted, &got, nullptr) == 0) {
-      return static_cast<int>(GetLastError());
+      return {taken, static_cast<int>(GetLastError())};
     }
-    if (got == 0) return ERROR_HANDLE_EOF;
-    count -= got;
+    if (got == 0) return {taken, ERROR_HANDLE_EOF};
+    taken += got;
   }
-  return 0;
+  return {taken, 0};
 }
 
 }  // namespace
@@ -63,17 +70,17 @@ int take_input(std::size_t count) noexcept {
 // which a peek does not show. Whether the pipe lets itself be peeked shows at
 // the first peek: a socket, which also counts as a pipe, does not, and is
 // then read as it comes.
-BlockInput* open_standard_input_pipe_peek() noexcept {
+bool standard_input_pipe(PipeAccess& pipe) noexcept {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
-  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (GetFileType(input_handle) != FILE_TYPE_PIPE) return nullptr;
+  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(input_handle) != FILE_TYPE_PIPE) return false;
   DWORD pipe_type = 0;
   if (GetNamedPipeInfo(input_handle, &pipe_type, nullptr, nullptr, nullptr) != 0 &&
       (pipe_type & PIPE_TYPE_MESSAGE) != 0) {
-    return nullptr;
+    return false;
   }
-  static PipePeek pipe({peek_input, read_input, take_input});
-  return &pipe;
+  pipe = {peek_input, input_holding, read_input, take_input};
+  return true;
 }
 
 }  // namespace platform

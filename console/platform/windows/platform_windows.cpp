@@ -16,7 +16,6 @@
 #include "cp866_utf16.h"
 #include "error_codes.h"
 #include "platform.h"
-#include "standard_input.h"
 
 namespace platform {
 namespace {
@@ -166,9 +165,10 @@ std::uint32_t seed_counter() noexcept {
   return static_cast<std::uint32_t>(GetTickCount());
 }
 
-void exit_process(int code) noexcept {
-  settle_standard_input();
-  ExitProcess(static_cast<UINT>(code));
+void free_storage(void* storage, std::size_t /*bytes*/) noexcept {
+  if (storage != nullptr) VirtualFree(storage, 0, MEM_RELEASE);
 }
+
+void exit_process(int code) noexcept { ExitProcess(static_cast<UINT>(code)); }
 
 }  // namespace platform

@@ -1,5 +1,4 @@
-// When standard input is read ahead on Windows, and its file bound to the
-// read-ahead.
+// Standard input as a file on Windows, for the read-ahead.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -9,8 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
-#include "read_ahead.h"
+#include "platform.h"
 
 namespace platform {
 namespace {
@@ -19,15 +19,17 @@ HANDLE input_handle = nullptr;
 
 IoResult read_input(char* buffer, std::size_t capacity) noexcept {
   DWORD got = 0;
-  const auto wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, ReadAhead::block_size));
+  constexpr auto largest_read = static_cast<std::size_t>(std::numeric_limits<DWORD>::max());
+  const auto wanted = static_cast<DWORD>(std::min(capacity, largest_read));
   if (ReadFile(input_handle, buffer, wanted, &got, nullptr) != 0) return {got, 0};
   return {got, static_cast<int>(GetLastError())};
 }
 
-bool set_input_position(std::uint64_t position) noexcept {
+int set_input_position(std::uint64_t position) noexcept {
   LARGE_INTEGER distance{};
   distance.QuadPart = static_cast<LONGLONG>(position);
-  return SetFilePointerEx(input_handle, distance, nullptr, FILE_BEGIN) != 0;
+  if (SetFilePointerEx(input_handle, distance, nullptr, FILE_BEGIN) != 0) return 0;
+  return static_cast<int>(GetLastError());
 }
 
 // Which file a handle is open on: its volume and its identifier there.
@@ -80,18 +82,18 @@ bool same_file(const FileIdentity& input, DWORD which) noexcept {
 // cannot be given back. Nor standard input that is the same file as standard
 // output or standard error: the output lands at the position, and a read-ahead
 // would move it.
-ReadAhead* open_standard_input_read_ahead() noexcept {
+bool standard_input_file(FileAccess& file, std::uint64_t& start) noexcept {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
-  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (GetFileType(input_handle) != FILE_TYPE_DISK) return nullptr;
+  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(input_handle) != FILE_TYPE_DISK) return false;
   FileIdentity input{};
-  if (!identify(input_handle, input)) return nullptr;
-  if (same_file(input, STD_OUTPUT_HANDLE) || same_file(input, STD_ERROR_HANDLE)) return nullptr;
-  LARGE_INTEGER start{};
-  if (SetFilePointerEx(input_handle, LARGE_INTEGER{}, &start, FILE_CURRENT) == 0) return nullptr;
-  static ReadAhead file({read_input, set_input_position},
-                        static_cast<std::uint64_t>(start.QuadPart));
-  return &file;
+  if (!identify(input_handle, input)) return false;
+  if (same_file(input, STD_OUTPUT_HANDLE) || same_file(input, STD_ERROR_HANDLE)) return false;
+  LARGE_INTEGER position{};
+  if (SetFilePointerEx(input_handle, LARGE_INTEGER{}, &position, FILE_CURRENT) == 0) return false;
+  file = {read_input, set_input_position};
+  start = static_cast<std::uint64_t>(position.QuadPart);
+  return true;
 }
 
 }  // namespace platform

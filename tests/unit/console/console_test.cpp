@@ -13,6 +13,7 @@
 
 #include "integer_writer.h"
 #include "memory_streams.h"
+#include "output_expectations.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
     by_pieces.write(console::integer_form(std::numeric_limits<std::int64_t>::min()).view());
     by_pieces.end_line();
     EXPECT_EQ(in_one_sink.write_sizes, by_pieces_sink.write_sizes);
-    EXPECT_EQ(in_one_sink.written, by_pieces_sink.written);
+    EXPECT_OUTPUT_EQ(in_one_sink.written, by_pieces_sink.written);
     EXPECT_EQ(in_one.pending_error(), 28);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "output_expectations.h"
+
 namespace {
 
 using console::FailureClass;
@@ -32,7 +34,8 @@ TEST(FailureReport, ClassesAndMessages) {
        "Exception EOutOfMemory in module numtour at 00001A2B.\r\nOut of memory.\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(console::format_failure_report(c.failure, c.code, "numtour", 0x1A2B), c.expected);
+    EXPECT_OUTPUT_EQ(console::format_failure_report(c.failure, c.code, "numtour", 0x1A2B),
+                     c.expected);
   }
 }
 
@@ -46,11 +49,11 @@ TEST(FailureReport, IoMessagesByCode) {
 }
 
 TEST(FailureReport, AddressIsEightUpperCaseHexDigits) {
-  EXPECT_EQ(
+  EXPECT_OUTPUT_EQ(
       console::format_failure_report(FailureClass::range_error, 0, "spanmean.exe", 0xABCDEF01U),
       "Exception ERangeError in module spanmean.exe at ABCDEF01.\r\nRange check error.\r\n");
-  EXPECT_EQ(console::format_failure_report(FailureClass::range_error, 0, "m", 0),
-            "Exception ERangeError in module m at 00000000.\r\nRange check error.\r\n");
+  EXPECT_OUTPUT_EQ(console::format_failure_report(FailureClass::range_error, 0, "m", 0),
+                   "Exception ERangeError in module m at 00000000.\r\nRange check error.\r\n");
 }
 
 }  // namespace

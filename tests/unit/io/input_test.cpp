@@ -278,9 +278,9 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
           ASSERT_EQ(input.next_token(limit), reference.token(limit)) << "op " << op;
         }
       }
-      input.release();
-      // A Ctrl+Z met is told once; reading in place reads no more.
-      EXPECT_EQ(source.ends_for_good, reference.ended() ? 1 : 0);
+      EXPECT_EQ(input.end(), 0);
+      // The source is told at a Ctrl+Z met, and at the end.
+      EXPECT_EQ(source.ends, reference.ended() ? 2 : 1);
       reads.push_back(source.reads());
       rests.push_back(source.rest());
     }

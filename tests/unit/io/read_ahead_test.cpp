@@ -8,14 +8,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace {
+#include "piece_cutter.h"
 
-using platform::IoResult;
-using platform::ReadAhead;
+// Named: the test program is built as one file.
+namespace read_ahead_test {
+
+using console::IoResult;
+using console::ReadAhead;
+using test_streams::PieceCutter;
 
 constexpr std::size_t block = ReadAhead::block_size;
 constexpr std::size_t piece = 128;  // the console's read
@@ -55,9 +60,9 @@ MemoryFile* bound_file = nullptr;
 IoResult read_bound(char* buffer, std::size_t capacity) noexcept {
   return bound_file->read(buffer, capacity);
 }
-bool set_bound_position(std::uint64_t position) noexcept {
+int set_bound_position(std::uint64_t position) noexcept {
   bound_file->position = position;
-  return true;
+  return 0;
 }
 
 struct Case {
@@ -114,40 +119,22 @@ void check(const Case& row) {
       row, direct,
       [&](char* buffer, std::size_t capacity) { return direct.read(buffer, capacity); });
 
-  // The pieces one at a time in place (view()), and all the block holds at
-  // once (pieces()), cut into pieces by the reader, which gives back those it
-  // has not used when it stops.
-  for (const bool at_once : {false, true}) {
-    SCOPED_TRACE(at_once ? "all pieces at once" : "one piece a view");
-    MemoryFile file = make_file(row);
-    bound_file = &file;
-    auto ahead = std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position},
-                                             row.start);
-    bool in_place = true;
-    char own[platform::input_view_reach];
-    platform::InputView pending{own, 0, 0};
-    const std::vector<Seen> seen =
-        console_reads(row, file, [&](char* buffer, std::size_t capacity) {
-          if (pending.count == 0) {
-            pending = at_once ? ahead->pieces(own, capacity) : ahead->view(own, capacity);
-            if (pending.count > 0 && pending.bytes == own) in_place = false;
-            if (pending.count == 0) return IoResult{0, pending.error};
-          }
-          const std::size_t count = std::min(capacity, pending.count);
-          std::copy_n(pending.bytes, count, buffer);
-          pending.bytes += count;
-          pending.count -= count;
-          return IoResult{count, 0};
-        });
-    EXPECT_TRUE(in_place || row.bad_at != none);
-    if (pending.count > 0) ahead->give_back(pending.count);
-    ASSERT_TRUE(ahead->settle());
-    bound_file = nullptr;
+  // All the block holds at once (pieces()), cut into pieces by the reader,
+  // which gives back those it has not used when it stops.
+  MemoryFile file = make_file(row);
+  bound_file = &file;
+  auto ahead =
+      std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
+  PieceCutter cutter(*ahead);
+  const std::vector<Seen> seen = console_reads(row, file, std::ref(cutter));
+  EXPECT_TRUE(cutter.in_place || row.bad_at != none);
+  cutter.give_back_rest();
+  ASSERT_EQ(ahead->end(), 0);
+  bound_file = nullptr;
 
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(file.position, direct.position);
-    EXPECT_EQ(ahead->handed_out(), direct.position - row.start);
-  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(file.position, direct.position);
+  EXPECT_EQ(ahead->handed_out(), direct.position - row.start);
 }
 
 TEST(ReadAhead, GivesThePiecesOfDirectReadsToTheEnd) {
@@ -207,11 +194,11 @@ TEST(ReadAhead, AsksTheSystemOncePerBlock) {
   MemoryFile file = make_file(row);
   bound_file = &file;
   auto ahead = std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, 0);
-  console_reads(row, file,
-                [&](char* buffer, std::size_t capacity) { return ahead->read(buffer, capacity); });
+  PieceCutter cutter(*ahead);
+  console_reads(row, file, std::ref(cutter));
   bound_file = nullptr;
   EXPECT_EQ(ahead->handed_out(), 10 * block);
   EXPECT_LE(file.system_reads, 10 + 2);
 }
 
-}  // namespace
+}  // namespace read_ahead_test

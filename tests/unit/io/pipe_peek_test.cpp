@@ -1,7 +1,8 @@
 // The peek of a pipe against 128-byte reads straight from the same pipe: the
 // same pieces, and the pipe left holding the same bytes, whenever the program
-// ends, with the bytes it has handed out taken no later than when the peeked
-// block is used up.
+// ends, with the bytes it has handed out taken no later than when the next
+// block is asked for; whether the system's copy is cut short, the system
+// refuses a take, or the peek stops peeking half-way.
 
 #include "pipe_peek.h"
 
@@ -16,12 +17,15 @@
 #include <string>
 #include <vector>
 
-// Named: the test program is built as one file, beside read_ahead_test.cpp.
+#include "piece_cutter.h"
+
+// Named: the test program is built as one file.
 namespace pipe_peek_test {
 
-using platform::InputView;
-using platform::IoResult;
-using platform::PipePeek;
+using console::InputView;
+using console::IoResult;
+using console::PipePeek;
+using test_streams::PieceCutter;
 
 constexpr std::size_t block = PipePeek::block_size;
 constexpr std::size_t piece = 128;  // the console's read
@@ -31,7 +35,10 @@ constexpr int io_error = 5;
 // the pipe is empty and a reader waits (a peek that waits, or a read), until
 // its pieces run out: then the pipe is at its end. A peek that does not wait
 // (as on Windows) says the pipe is empty instead. `peek_error` makes every
-// peek fail (a pipe that cannot be peeked), `take_error` every take.
+// peek fail (a pipe that cannot be peeked), `take_error` every take (after
+// `takes_before_error` of them), `read_error` every read after
+// `reads_before_error`. A peek copies at most `copy_limit` bytes, as the
+// system's copy of a pipe with few slots does.
 struct MemoryPipe {
   std::deque<std::string> writes;
   std::string held;  // from `first` on
@@ -39,8 +46,13 @@ struct MemoryPipe {
   bool peek_waits = true;
   int peek_error = 0;
   int take_error = 0;
+  int takes_before_error = 0;
+  int read_error = 0;
+  int reads_before_error = 0;
+  std::size_t copy_limit = static_cast<std::size_t>(-1);
   int peeks = 0;
   int reads = 0;
+  int takes = 0;
 
   void wait() {
     if (holding() == 0 && !writes.empty()) {
@@ -59,22 +71,24 @@ struct MemoryPipe {
     ++peeks;
     if (peek_error != 0) return {0, peek_error};
     if (peek_waits) wait();
-    const std::size_t count = std::min(capacity, holding());
+    const std::size_t count = std::min({capacity, holding(), copy_limit});
     std::copy_n(held.data() + first, count, buffer);
     return {count, 0};
   }
   IoResult read(char* buffer, std::size_t capacity) {
     ++reads;
+    if (read_error != 0 && reads > reads_before_error) return {0, read_error};
     wait();
     const std::size_t count = std::min(capacity, holding());
     std::copy_n(held.data() + first, count, buffer);
     remove(count);
     return {count, 0};
   }
-  int take(std::size_t count) {
-    if (take_error != 0) return take_error;
+  IoResult take(std::size_t count) {
+    ++takes;
+    if (take_error != 0 && takes > takes_before_error) return {0, take_error};
     EXPECT_EQ(remove(count), count);
-    return 0;
+    return {count, 0};
   }
   // What a reader after the program finds.
   std::string rest() const {
@@ -93,7 +107,13 @@ IoResult peek_bound(char* buffer, std::size_t capacity) noexcept {
 IoResult read_bound(char* buffer, std::size_t capacity) noexcept {
   return bound_pipe->read(buffer, capacity);
 }
-int take_bound(std::size_t count) noexcept { return bound_pipe->take(count); }
+IoResult take_bound(std::size_t count) noexcept { return bound_pipe->take(count); }
+std::size_t holding_bound() noexcept { return bound_pipe->holding(); }
+
+std::unique_ptr<PipePeek> make_peek() {
+  return std::make_unique<PipePeek>(
+      platform::PipeAccess{peek_bound, holding_bound, read_bound, take_bound});
+}
 
 // One read as the console sees it.
 struct Seen {
@@ -126,63 +146,54 @@ std::vector<Seen> direct_reads(MemoryPipe& pipe, std::size_t reads) {
   return seen;
 }
 
+constexpr std::size_t all = static_cast<std::size_t>(-1);
+
 struct Case {
   const char* name;
   std::vector<std::size_t> writes;  // the sizes of the writer's pieces
   std::size_t reads;                // the console's reads before it ends
+  std::size_t copy_limit = all;     // the most a peek copies
+  // After this many reads the peek stops peeking (the reader gives back what
+  // it has not used first), and reads straight from then on.
+  std::size_t stop_after = all;
+  bool takes_refused = false;  // every take refused: the bytes are read instead
 };
 
 // The peek, read after read, against the direct reads: the same pieces; the
-// bytes handed out and not taken are never more than a block and none once a
-// block is used up; and settle() leaves the pipe as the direct reads did.
+// bytes handed out and not taken are never more than a block; and end()
+// leaves the pipe as the direct reads did.
 void check(const Case& row, bool peek_waits) {
   SCOPED_TRACE(std::string(row.name) + (peek_waits ? ", waiting peek" : ", peek that says empty"));
   MemoryPipe direct = make_pipe(row.writes);
   const std::vector<Seen> expected = direct_reads(direct, row.reads);
 
-  // The pieces one at a time in place (view()), and all the block holds at
-  // once (pieces()), cut into pieces by the reader, which gives back those it
-  // has not used when it stops.
-  for (const bool at_once : {false, true}) {
-    SCOPED_TRACE(at_once ? "all pieces at once" : "one piece a view");
-    MemoryPipe pipe = make_pipe(row.writes);
-    pipe.peek_waits = peek_waits;
-    bound_pipe = &pipe;
-    auto peek =
-        std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
-    char own[platform::input_view_reach];
-    InputView pending{own, 0, 0};
-    std::vector<Seen> seen;
-    while (seen.size() < row.reads) {
-      if (pending.count == 0) {
-        pending = at_once ? peek->pieces(own, piece) : peek->view(own, piece);
-        if (pending.count == 0) {
-          seen.push_back({0, pending.error, ""});
-          break;
-        }
-      }
-      const std::size_t count = std::min(piece, pending.count);
-      seen.push_back({count, 0, std::string(pending.bytes, count)});
-      pending.bytes += count;
-      pending.count -= count;
-      ASSERT_LE(peek->handed_out() - peek->taken(), block);
-      // A pipe that holds nothing more than was handed out has nothing owed
-      // (one piece a view: the block is taken as its last piece goes).
-      if (!at_once && pipe.holding() == peek->handed_out() - peek->taken()) {
-        EXPECT_EQ(peek->handed_out(), peek->taken());
-      }
+  MemoryPipe pipe = make_pipe(row.writes);
+  pipe.peek_waits = peek_waits;
+  pipe.copy_limit = row.copy_limit;
+  if (row.takes_refused) pipe.take_error = io_error;
+  bound_pipe = &pipe;
+  auto peek = make_peek();
+  PieceCutter cutter(*peek);
+  std::vector<Seen> seen;
+  while (seen.size() < row.reads) {
+    if (seen.size() == row.stop_after) {
+      cutter.give_back_rest();
+      ASSERT_EQ(peek->stop_peeking(), 0);
     }
-    if (pending.count > 0) peek->give_back(pending.count);
-    ASSERT_TRUE(peek->settle());
-    bound_pipe = nullptr;
-
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(pipe.rest(), direct.rest());
-    EXPECT_EQ(peek->handed_out(), peek->taken());
+    char buffer[piece];
+    const IoResult got = cutter(buffer, piece);
+    seen.push_back({got.count, got.error, std::string(buffer, got.count)});
+    if (got.count == 0) break;
+    ASSERT_LE(peek->handed_out() - peek->taken(), block);
   }
-}
+  cutter.give_back_rest();
+  ASSERT_EQ(peek->end(), 0);
+  bound_pipe = nullptr;
 
-constexpr std::size_t all = static_cast<std::size_t>(-1);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(pipe.rest(), direct.rest());
+  EXPECT_EQ(peek->handed_out(), peek->taken());
+}
 
 TEST(PipePeek, GivesThePiecesOfDirectReadsAndLeavesTheSameRest) {
   const Case rows[] = {
@@ -206,6 +217,40 @@ TEST(PipePeek, GivesThePiecesOfDirectReadsAndLeavesTheSameRest) {
   }
 }
 
+// A copy cut short where the pipe holds more hands out only whole pieces: a
+// read of a piece would have found a whole one there. Less than a piece is
+// read straight.
+TEST(PipePeek, CopyCutShortGivesOnlyWholePieces) {
+  const Case rows[] = {
+      {"cut a few bytes in", {9000}, all, 9},
+      {"cut a piece and a few bytes in", {9000}, all, piece + 4},
+      {"cut on a piece's edge", {9000}, all, 2 * piece},
+      {"cut in lines", {7, 3, 130, 1, 256, 2, 5000}, all, 200},
+      {"cut two pages in", {3 * block + 17}, all, 8192 - 3},
+      {"cut, ending early", {9000}, 5, 300},
+  };
+  for (const bool peek_waits : {true, false}) {
+    for (const Case& row : rows) check(row, peek_waits);
+  }
+}
+
+// A take the system refuses is made by reading the bytes instead; a peek that
+// stops peeking takes what it handed out and reads straight from then on.
+TEST(PipePeek, RefusedTakesAndStopsLeaveTheSameRest) {
+  const Case rows[] = {
+      {"takes refused, to the end", {300, 70000, 5}, all, all, all, true},
+      {"takes refused, ending early", {3 * block}, block / piece + 3, all, all, true},
+      {"takes refused, ending mid-piece", {1000, 300}, 5, all, all, true},
+      {"stopped before the first read", {5000, 300}, all, all, 0},
+      {"stopped after a few reads", {5000, 300}, all, all, 3},
+      {"stopped mid-way, ending early", {3 * block}, block / piece + 10, all, block / piece},
+      {"stopped, takes refused", {5000, 300}, 30, all, 7, true},
+  };
+  for (const bool peek_waits : {true, false}) {
+    for (const Case& row : rows) check(row, peek_waits);
+  }
+}
+
 TEST(PipePeek, RandomWritesAndEnds) {
   std::mt19937 random(2812);
   for (int round = 0; round < 200; ++round) {
@@ -217,6 +262,9 @@ TEST(PipePeek, RandomWritesAndEnds) {
                            : kind == 1 ? piece * (1 + random() % 100)
                                        : 1 + random() % 200000);
     }
+    if (random() % 3 == 0) row.copy_limit = 1 + random() % 9000;
+    if (random() % 4 == 0) row.stop_after = random() % row.reads;
+    row.takes_refused = random() % 4 == 0;
     check(row, random() % 2 == 0);
   }
 }
@@ -235,9 +283,8 @@ TEST(PipePeek, PeeksGrowToABlockAndEachIsTakenOnce) {
   MemoryPipe pipe = make_pipe({size});
   bound_pipe = &pipe;
   int takes = 0;
-  auto peek = std::make_unique<PipePeek>(platform::PipeAccess{
-      peek_bound, read_bound, [](std::size_t count) noexcept { return bound_pipe->take(count); }});
-  char buffer[platform::input_view_reach];
+  auto peek = make_peek();
+  char buffer[console::ByteSource::view_reach];
   std::size_t handed = 0;
   std::vector<std::size_t> views;
   for (;;) {
@@ -257,6 +304,7 @@ TEST(PipePeek, PeeksGrowToABlockAndEachIsTakenOnce) {
   EXPECT_EQ(pipe.peeks, static_cast<int>(expected_peeks.size()) + 1);  // then the end
   EXPECT_EQ(pipe.reads, 1);                                            // the end, read straight
   EXPECT_EQ(takes, static_cast<int>(expected_peeks.size()));
+  EXPECT_EQ(pipe.takes, takes);
 }
 
 TEST(PipePeek, PipeThatCannotBePeekedIsReadStraight) {
@@ -265,11 +313,11 @@ TEST(PipePeek, PipeThatCannotBePeekedIsReadStraight) {
   MemoryPipe pipe = make_pipe({300, 5000});
   pipe.peek_error = io_error;
   bound_pipe = &pipe;
-  auto peek = std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
+  auto peek = make_peek();
   std::vector<Seen> seen;
   for (;;) {
-    char buffer[platform::input_view_reach];
-    const InputView got = peek->view(buffer, piece);
+    char buffer[console::ByteSource::view_reach];
+    const InputView got = peek->pieces(buffer, piece);
     seen.push_back({got.count, got.error, std::string(got.bytes, got.count)});
     if (got.count == 0) break;
   }
@@ -278,22 +326,29 @@ TEST(PipePeek, PipeThatCannotBePeekedIsReadStraight) {
   EXPECT_EQ(pipe.peeks, 1);
 }
 
-// Bytes handed out that cannot be taken stay in the pipe: reading on would
-// give them twice, so every later read fails.
-TEST(PipePeek, FailedTakeFailsEveryLaterRead) {
-  MemoryPipe pipe = make_pipe({300});
-  pipe.take_error = io_error;
-  bound_pipe = &pipe;
-  auto peek = std::make_unique<PipePeek>(platform::PipeAccess{peek_bound, read_bound, take_bound});
-  char buffer[platform::input_view_reach];
-  EXPECT_EQ(peek->view(buffer, piece).count, piece);
-  EXPECT_EQ(peek->view(buffer, piece).count, piece);
-  EXPECT_EQ(peek->view(buffer, piece).count, 300 - 2 * piece);  // the take fails here
-  const InputView after = peek->view(buffer, piece);
-  EXPECT_EQ(after.count, 0U);
-  EXPECT_EQ(after.error, io_error);
-  EXPECT_FALSE(peek->settle());
-  bound_pipe = nullptr;
+// Bytes handed out that can be neither taken nor read stay in the pipe:
+// reading on would give them twice, so every later read fails, and so does
+// the end.
+TEST(PipePeek, TakeThatCannotBeMadeFailsEveryLaterReadAndTheEnd) {
+  for (const bool at_the_end : {false, true}) {
+    SCOPED_TRACE(at_the_end ? "the last take" : "a take before the next block");
+    MemoryPipe pipe = make_pipe({300, 200});
+    pipe.take_error = io_error;
+    pipe.read_error = io_error + 1;
+    bound_pipe = &pipe;
+    auto peek = make_peek();
+    char buffer[console::ByteSource::view_reach];
+    EXPECT_EQ(peek->pieces(buffer, piece).count, 300U);
+    if (!at_the_end) {
+      const InputView after = peek->pieces(buffer, piece);
+      EXPECT_EQ(after.count, 0U);
+      EXPECT_EQ(after.error, io_error + 1);
+    }
+    EXPECT_EQ(peek->end(), io_error + 1);
+    EXPECT_EQ(peek->pieces(buffer, piece).error, io_error + 1);
+    EXPECT_EQ(pipe.rest().size(), 500U);
+    bound_pipe = nullptr;
+  }
 }
 
 }  // namespace pipe_peek_test

@@ -1,8 +1,8 @@
-// Standard input on a regular file is read ahead by the platform itself: the
-// file's position runs ahead while the program reads, and goes back to where
-// 128-byte reads would leave it at the end. The same test runs natively and,
-// in the Windows build, under wine. It must be the only test of this program
-// that reads standard input: the platform decides how once, at the first read.
+// Standard input on a regular file is read ahead: the file's position runs
+// ahead while the program reads, and goes back to where 128-byte reads would
+// leave it at the end. The same test runs natively and, in the Windows build,
+// under wine (the system's own handle is set up for it, so the test says
+// which system it is on).
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform.h"
 #include "read_ahead.h"
-#include "standard_input.h"
+#include "standard_stream.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -25,7 +24,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
+// Named: the test program is built as one file.
+namespace standard_input_test {
 
 constexpr std::size_t file_size = 200000;
 constexpr std::size_t small_read = 128;
@@ -84,7 +84,7 @@ class InputFromFile {
 #endif
 };
 
-TEST(StandardInputReadAhead, RegularFileIsReadInBlocksAndItsPositionPutBack) {
+TEST(StandardInput, RegularFileIsReadInBlocksAndItsPositionPutBack) {
   if (std::getenv("CONSOLE_TEST_128_BYTE_READS") != nullptr) {
     GTEST_SKIP() << "the 128-byte reads are forced (CONSOLE_TEST_128_BYTE_READS)";
   }
@@ -92,19 +92,24 @@ TEST(StandardInputReadAhead, RegularFileIsReadInBlocksAndItsPositionPutBack) {
   for (std::size_t i = 0; i < file_size; ++i) bytes += static_cast<char>('a' + i % 26);
   const InputFromFile input(bytes);
 
-  char buffer[platform::input_view_reach];
-  std::string seen;
-  for (int i = 0; i < 3; ++i) {
-    const platform::InputView got = platform::read_standard_input(buffer, small_read);
-    ASSERT_EQ(got.error, 0);
-    ASSERT_EQ(got.count, small_read);
-    seen.append(got.bytes, got.count);
-  }
-  EXPECT_EQ(seen, bytes.substr(0, 3 * small_read));
-  ASSERT_NE(platform::standard_input_read_ahead(), nullptr);
-  EXPECT_EQ(input.position(), platform::ReadAhead::block_size);
-  platform::settle_standard_input();
+  console::StandardInput standard_input;
+  char buffer[console::ByteSource::view_reach];
+  const console::InputView got = standard_input.pieces(buffer, small_read);
+  ASSERT_EQ(got.error, 0);
+  ASSERT_EQ(got.count, console::ReadAhead::block_size);
+  EXPECT_EQ(std::string(got.bytes, got.count), bytes.substr(0, got.count));
+  EXPECT_EQ(input.position(), console::ReadAhead::block_size);
+  // Three pieces used, the rest given back.
+  standard_input.give_back(got.count - 3 * small_read);
+  EXPECT_EQ(standard_input.end(), 0);
   EXPECT_EQ(input.position(), 3 * small_read);
+  // Reading on gives the next piece, and the end puts the position after it.
+  const console::InputView next = standard_input.pieces(buffer, small_read);
+  ASSERT_GE(next.count, small_read);
+  EXPECT_EQ(std::string(next.bytes, small_read), bytes.substr(3 * small_read, small_read));
+  standard_input.give_back(next.count - small_read);
+  EXPECT_EQ(standard_input.end(), 0);
+  EXPECT_EQ(input.position(), 4 * small_read);
 }
 
-}  // namespace
+}  // namespace standard_input_test

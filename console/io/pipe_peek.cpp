@@ -1,0 +1,78 @@
+#include "pipe_peek.h"
+
+#include <algorithm>
+
+#include "compiler_marks.h"
+#include "error_codes.h"
+
+namespace console {
+
+// All the block holds, the last piece short only where the pipe held no more.
+// Its bytes leave the pipe at the next call, when the reader has used them
+// all, or at end() after it has given back what it did not use.
+HOT_PATH InputView PipePeek::pieces(char* buffer, std::size_t piece) noexcept {
+  if (take_error_ != 0) return {buffer, 0, take_error_};
+  if (direct_) return read_directly(buffer, piece);
+  if (begin_ == end_) {
+    if (take_handed_out() != 0) return {buffer, 0, take_error_};
+    const IoResult peeked = pipe_.peek(block_.data(), peek_size_);
+    begin_ = 0;
+    end_ = 0;
+    if (peeked.error != 0) {
+      direct_ = true;
+      return read_directly(buffer, piece);
+    }
+    const std::size_t count = std::min(peeked.count, peek_size_);
+    if (count == peek_size_) peek_size_ = std::min(2 * peek_size_, block_size);
+    // The copy was cut short where the pipe holds more than it gave: a read
+    // of a piece would have found a whole one there.
+    end_ = count % piece != 0 && pipe_.holding() > count ? count - count % piece : count;
+    if (end_ == 0) return read_directly(buffer, piece);
+  }
+  const char* const bytes = block_.data() + begin_;
+  const std::size_t count = end_ - begin_;
+  begin_ = end_;
+  handed_out_ += count;
+  return {bytes, count, 0};
+}
+
+void PipePeek::give_back(std::size_t count) noexcept {
+  begin_ -= count;
+  handed_out_ -= count;
+}
+
+int PipePeek::stop_peeking() noexcept {
+  begin_ = end_ = 0;
+  direct_ = true;
+  return take_handed_out();
+}
+
+// What the system does not take is read into scratch storage instead; only a
+// failure of that too is an error, and then for good.
+int PipePeek::take_handed_out() noexcept {
+  if (take_error_ != 0) return take_error_;
+  while (taken_ < handed_out_) {
+    const auto owed = static_cast<std::size_t>(handed_out_ - taken_);
+    IoResult took = pipe_.take(owed);
+    if (took.error != 0 && took.count == 0) {
+      std::array<char, 4096> scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+      took = pipe_.read(scratch.data(), std::min(owed, scratch.size()));
+      if (took.count == 0) {
+        take_error_ = took.error != 0 ? took.error : read_beyond_end_of_file;
+        return take_error_;
+      }
+    }
+    taken_ += std::min(took.count, owed);
+  }
+  return 0;
+}
+
+InputView PipePeek::read_directly(char* buffer, std::size_t capacity) noexcept {
+  const IoResult got = pipe_.read(buffer, capacity);
+  const std::size_t count = std::min(got.count, capacity);
+  handed_out_ += count;
+  taken_ += count;
+  return {buffer, count, got.error};
+}
+
+}  // namespace console

@@ -1,0 +1,66 @@
+#pragma once
+
+// Standard input that is a regular file, asked of the system in large blocks
+// but handed out in exactly the pieces that reads straight from the file would
+// give. A read of a regular file gives min(capacity, bytes left), and only a
+// read of 0 bytes is its end; the console reads 128 bytes at a time, and each
+// such read costs a system call. Here one system call fills a block, and the
+// pieces are handed out from it in place. The file's position then runs ahead
+// of what was handed out, so end() sets it to where the small reads would have
+// left it: a process that reads the same open file after this one sees no
+// difference.
+//
+// Blocks of 64 KiB, read into this buffer rather than the file mapped: each
+// page of a mapped file costs more as a fault than as a copy, a mapping would
+// count the file's pages in the program's memory, and it would die by a signal
+// if the file were cut short while mapped. 64 KiB stays within the
+// second-level cache.
+//
+// Example, a 300-byte file at position 10:
+//   pieces(buffer, 128) -> 256 bytes (one system read of 300; the 44 short of
+//   a piece wait for the next call), then 44, then the end;
+//   give_back(128) after the first call, then end(): the position is 10 + 128.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "byte_stream.h"
+#include "platform.h"
+
+namespace console {
+
+class ReadAhead final : public ByteSource {
+ public:
+  static constexpr std::size_t block_size = std::size_t{64} << 10;
+
+  // `start` is the file's position before the first read.
+  ReadAhead(platform::FileAccess file, std::uint64_t start) noexcept : file_(file), start_(start) {}
+
+  // The pieces held; the bytes short of a whole piece after them wait for the
+  // next block (reads of a file give whole pieces up to its end).
+  InputView pieces(char* buffer, std::size_t piece) noexcept override;
+  void give_back(std::size_t count) noexcept override;
+  // Sets the file's position to the start plus every byte handed out.
+  int end() noexcept override;
+
+  std::uint64_t handed_out() const noexcept { return handed_out_; }
+
+ private:
+  IoResult fill_to(std::size_t wanted) noexcept;
+  InputView read_directly(char* buffer, std::size_t capacity) noexcept;
+
+  platform::FileAccess file_;
+  std::uint64_t start_;
+  std::uint64_t handed_out_ = 0;
+  // After a failed block read every read goes straight to the file.
+  bool direct_ = false;
+  // The bytes read but not handed out: block_[begin_, end_).
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  // Left uninitialised: in static storage it costs no page until it is used.
+  std::array<char, block_size + view_reach>
+      block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+};
+
+}  // namespace console
