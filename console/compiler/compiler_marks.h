@@ -21,6 +21,12 @@
 //
 //   ALWAYS_INLINE inline std::uint32_t value(std::uint64_t word) noexcept;
 //
+// BEFORE_MAIN makes a function one that the start-up calls before main, with
+// the program's arguments where the C library passes them: the POSIX-only
+// adapter keeps the path the program was started by so.
+//
+//   BEFORE_MAIN void keep(int argc, char** argv, char** environment);
+//
 // CONSOLE_CALLER_ADDRESS() is where the caller of the current function is in
 // the code; the function must not be inlined. A failure point uses it to name
 // the statement that failed.
@@ -32,5 +38,7 @@
 #define ALWAYS_INLINE [[gnu::always_inline]]
 
 #define NEVER_INLINE [[gnu::noinline]]
+
+#define BEFORE_MAIN [[gnu::constructor]]
 
 #define CONSOLE_CALLER_ADDRESS() __builtin_return_address(0)

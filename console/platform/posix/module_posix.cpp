@@ -24,6 +24,7 @@
 #include <sys/types.h>
 #endif
 
+#include "compiler_marks.h"
 #include "cp866_utf8.h"
 #include "followed_links.h"
 #include "platform.h"
@@ -36,7 +37,7 @@ const char* started_path = nullptr;
 // Run before main with the program's arguments: the C libraries of the ELF
 // systems (glibc, the BSDs' start-up code) and macOS's dyld pass them to each
 // initialiser.
-[[gnu::constructor]] void keep_started_path(int argc, char** argv, char** /*environment*/) {
+BEFORE_MAIN void keep_started_path(int argc, char** argv, char** /*environment*/) {
   if (argc > 0 && argv != nullptr) started_path = argv[0];
 }
 
