@@ -70,8 +70,12 @@ void Input::find_next_run() noexcept {
   next_run_ = mapped_ && !map_.inside_run(position_) ? map_.runs_before(position_) : no_run;
 }
 
+// The map goes too: no token of it may be taken in place once the input has
+// ended, whatever stands after the place where the reading stopped.
 void Input::end_at_mark() noexcept {
   at_end_ = true;
+  mapped_ = false;
+  next_run_ = no_run;
   if (const int error = end(); error != 0) error_ = error;
 }
 

@@ -100,8 +100,13 @@ class MemorySource final : public console::ByteSource {
       count += got.count;
       latest_pieces_.push_back(got.count);
       // Only data can follow in the same view, and only after a whole piece.
+      // A step used up is passed over, as the next read would pass over it.
+      while (!steps_.empty() && steps_.front().kind == Step::Kind::data &&
+             steps_.front().bytes.empty()) {
+        steps_.pop_front();
+      }
       if (got.count < piece || latest_pieces_.size() == most || steps_.empty() ||
-          steps_.front().kind != Step::Kind::data || steps_.front().bytes.empty()) {
+          steps_.front().kind != Step::Kind::data) {
         return {placed_.data(), count, 0};
       }
     }

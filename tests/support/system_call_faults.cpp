@@ -126,46 +126,54 @@ SystemCallFaults::~SystemCallFaults() {
   }
 }
 
+namespace {
+
+// One byte and room for one descriptor, the message that passes the
+// listener's descriptor from the child to the test.
+struct DescriptorMessage {
+  DescriptorMessage() noexcept {
+    message.msg_iov = &payload;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+  }
+  DescriptorMessage(const DescriptorMessage&) = delete;
+  DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
+  char byte = 0;
+  iovec payload{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+};
+
+}  // namespace
+
 void SystemCallFaults::install_in_child() noexcept {
   if (this_architecture == 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(faults_refused);
   sock_fprog program{static_cast<unsigned short>(filter_.size()), filter_.data()};
   const long listener =
       syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
   if (listener < 0) _exit(faults_refused);
-  char byte = 0;
-  iovec payload{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &payload;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  DescriptorMessage sent;
+  cmsghdr* header = CMSG_FIRSTHDR(&sent.message);
   header->cmsg_level = SOL_SOCKET;
   header->cmsg_type = SCM_RIGHTS;
   header->cmsg_len = CMSG_LEN(sizeof(int));
   const int listener_fd = static_cast<int>(listener);
   std::memcpy(CMSG_DATA(header), &listener_fd, sizeof listener_fd);
-  if (sendmsg(sockets_[1], &message, 0) != 1) _exit(faults_refused);
+  if (sendmsg(sockets_[1], &sent.message, 0) != 1) _exit(faults_refused);
   close(listener_fd);
 }
 
 void SystemCallFaults::watch() {
   close(sockets_[1]);
   sockets_[1] = -1;
-  char byte = 0;
-  iovec payload{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &payload;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  DescriptorMessage received;
   ssize_t got = -1;
   do {
-    got = recvmsg(sockets_[0], &message, MSG_CMSG_CLOEXEC);
+    got = recvmsg(sockets_[0], &received.message, MSG_CMSG_CLOEXEC);
   } while (got < 0 && errno == EINTR);
-  const cmsghdr* header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+  const cmsghdr* header = got == 1 ? CMSG_FIRSTHDR(&received.message) : nullptr;
   if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return;  // the child never got so far
   int listener = -1;
   std::memcpy(&listener, CMSG_DATA(header), sizeof listener);
