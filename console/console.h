@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "compiler_marks.h"
 #include "extended.h"
 #include "failure_report.h"
 #include "input.h"
@@ -32,7 +33,7 @@ class Console {
 
   // Output: pieces of a statement, then its line end.
   void write(std::string_view bytes) noexcept;
-  [[gnu::always_inline]] void write_integer(std::int64_t value) noexcept {
+  ALWAYS_INLINE void write_integer(std::int64_t value) noexcept {
     // Straight into the output block, with no copy.
     static_assert(max_integer_length <= Output::slack);
     if (char* const at = output_.reserve()) {
@@ -45,7 +46,7 @@ class Console {
   }
   void write_default_real(const Extended& value) noexcept;
   void write_fixed_real(const Extended& value, int width, int decimals) noexcept;
-  [[gnu::always_inline]] void end_line() noexcept {
+  ALWAYS_INLINE void end_line() noexcept {
     static_assert(Output::line_end_length <= Output::slack);
     if (char* const at = output_.reserve_line_end()) {
       if (output_.commit_line(at, at)) collect_errors();
@@ -55,7 +56,7 @@ class Console {
   }
   // write_integer() and end_line() in one: the form and its line end go into
   // the block together, with one check of the room left.
-  [[gnu::always_inline]] void write_integer_line(std::int64_t value) noexcept {
+  ALWAYS_INLINE void write_integer_line(std::int64_t value) noexcept {
     static_assert(max_integer_length + Output::line_end_length <= Output::slack);
     if (char* const at = output_.reserve_line_end()) {
       if (output_.commit_line(at, write_integer_form(at, value))) collect_errors();
@@ -72,7 +73,7 @@ class Console {
   // Input: a number reading; an invalid token sets the pending code
   // invalid_numeric_input and gives 0 (for a real, its partial value). The end
   // of input gives 0, no error.
-  [[gnu::always_inline]] std::int32_t read_int32() noexcept {
+  ALWAYS_INLINE std::int32_t read_int32() noexcept {
     // The common array element is read where it lies, with no call: a short
     // decimal within the buffered bytes. A token cut by a refill comes copied,
     // with the same room after it. Everything else goes the full way.
@@ -89,18 +90,18 @@ class Console {
   }
   std::int64_t read_int64() noexcept;
   // A real beyond the largest extended value ends the program at once (EOverflow).
-  [[gnu::noinline]] Extended read_real() noexcept;
+  NEVER_INLINE Extended read_real() noexcept;
   void discard_line() noexcept;
 
   // Stores with the floating-point faults: a failing store ends the program
   // at once (EOverflow, EInvalidOp).
-  [[gnu::noinline]] double store_double(const Extended& value) noexcept;
-  [[gnu::noinline]] std::int64_t store_comp(const Extended& value) noexcept;
+  NEVER_INLINE double store_double(const Extended& value) noexcept;
+  NEVER_INLINE std::int64_t store_comp(const Extended& value) noexcept;
 
   // The check after each statement; the report shows the caller's address.
   // Nothing pending, the common case, is seen in line; anything else goes to
   // report_pending(), a call of its own from the statement's place.
-  [[gnu::always_inline]] void check() noexcept {
+  ALWAYS_INLINE void check() noexcept {
     if ((pending_ | input_.error() | output_.error()) == 0) return;
     report_pending();
   }
@@ -118,13 +119,13 @@ class Console {
   // statements are never folded into one call at one address (as identical
   // calls that never return may be). noinline keeps it a real call, whose
   // return address is the report's.
-  [[gnu::noinline]] void raise_if(bool failing, FailureClass failure) noexcept;
+  NEVER_INLINE void raise_if(bool failing, FailureClass failure) noexcept;
 
   // The normal end: pending output written out, exit code 0. A failure to write
   // it out is reported like any other failing statement, at the caller's
   // address: noinline keeps it a call of its own, so that no inlining (at link
   // time either) can make that address the caller's caller in the C library.
-  [[gnu::noinline, noreturn]] void finish() noexcept;
+  NEVER_INLINE [[noreturn]] void finish() noexcept;
 
   int pending_error() const noexcept { return pending_; }
 
@@ -139,8 +140,7 @@ class Console {
   // invalid_numeric_input and 0 when it is not a number of the type. In line
   // where it is used: a refill made on the way returns to the reading loop
   // through fewer frames.
-  [[gnu::always_inline]] std::int64_t read_integer(
-      IntegerReading (*reader)(std::string_view)) noexcept {
+  ALWAYS_INLINE std::int64_t read_integer(IntegerReading (*reader)(std::string_view)) noexcept {
     const std::string_view token = input_.next_token(integer_token_limit);
     collect_errors();
     if (token.empty()) return 0;
@@ -151,7 +151,7 @@ class Console {
   void write_integer_through_sink(std::int64_t value) noexcept;
   void end_line_through_sink() noexcept;
   // check() with something pending: the report at the caller's address.
-  [[gnu::noinline]] void report_pending() noexcept;
+  NEVER_INLINE void report_pending() noexcept;
   void collect_errors() noexcept {
     if (const int error = input_.take_error(); error != 0) pending_ = error;
     if (const int error = output_.take_error(); error != 0) pending_ = error;

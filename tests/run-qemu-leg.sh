@@ -1,32 +1,56 @@
 #!/usr/bin/env bash
-# The aarch64 leg: cross-builds both programs and the unit tests for 64-bit
-# ARM Linux with g++-aarch64-linux-gnu, checks that the programs are static
-# aarch64 files, runs the unit tests under qemu-aarch64, then runs the
-# dialogue tests of the native release build against the aarch64 programs,
-# each started through qemu-aarch64: through pipes, files and pseudo-terminals,
-# byte for byte the dialogues the native programs give.
+# The leg of one Linux processor other than the build machine's: cross-builds
+# both programs and the unit tests with Debian's g++-<triplet>, checks that the
+# programs are static files of that processor and byte order, runs the unit
+# tests under qemu-<processor>, then runs the dialogue tests of the native
+# release build against the cross-built programs, each started through
+# qemu-<processor>: through pipes, files and pseudo-terminals, byte for byte
+# the dialogues the native programs give.
 #
-#   tests/run-qemu-leg.sh     # build/aarch64
+#   tests/run-qemu-leg.sh aarch64     # 64-bit ARM, little-endian: build/aarch64
+#   tests/run-qemu-leg.sh s390x       # IBM Z, big-endian: build/s390x
+#   tests/run-qemu-leg.sh riscv64     # 64-bit RISC-V, little-endian: build/riscv64
 #
-# Needs the Debian packages g++-aarch64-linux-gnu, qemu-user and googletest
-# (sources in /usr/src/googletest), and the native release build
-# (build/release: its dialogue test program is brought up to date here, unless
-# NATIVE_DIALOGUE_TESTS names one). No binfmt handler is needed: every aarch64
-# program is started through qemu-aarch64 by name.
+# Each leg runs the whole of the dialogue tests (docs/platforms.md says why).
+# Needs the Debian packages g++-<triplet>, qemu-user and googletest (sources in
+# /usr/src/googletest), and the native release build (build/release: its
+# dialogue test program is brought up to date here, unless
+# NATIVE_DIALOGUE_TESTS names one). No binfmt handler is needed: every program
+# is started through qemu-<processor> by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-preset=aarch64
+
+preset="${1:-}"
+# For each processor: its triplet, its name in readelf's header, its byte
+# order, and the page size its segments must allow.
+case "$preset" in
+  aarch64)
+    # A kernel with 4, 16 or 64 KiB pages loads segments aligned to 64 KiB.
+    triplet=aarch64-linux-gnu machine=AArch64 byte_order=little page=65536
+    ;;
+  s390x)
+    triplet=s390x-linux-gnu machine="IBM S/390" byte_order=big page=4096
+    ;;
+  riscv64)
+    triplet=riscv64-linux-gnu machine=RISC-V byte_order=little page=4096
+    ;;
+  *)
+    echo "usage: tests/run-qemu-leg.sh aarch64|s390x|riscv64" >&2
+    exit 2
+    ;;
+esac
+qemu="qemu-$preset"
 build="$root/build/$preset"
-packages="g++-aarch64-linux-gnu qemu-user googletest"
+packages="g++-$triplet qemu-user googletest"
 
 step() { printf '\n--- %s: %s ---\n' "$preset" "$1"; }
 fail() {
-  echo "run-qemu-leg: $*" >&2
+  echo "run-qemu-leg $preset: $*" >&2
   exit 1
 }
 
-for tool in aarch64-linux-gnu-g++ aarch64-linux-gnu-readelf qemu-aarch64; do
+for tool in "$triplet-g++" "$triplet-readelf" "$qemu"; do
   command -v "$tool" >/dev/null || fail "$tool not found (Debian packages: $packages)"
 done
 [ -f /usr/src/googletest/CMakeLists.txt ] || fail "no GoogleTest sources (Debian package googletest)"
@@ -38,37 +62,43 @@ cmake --build --preset "$preset"
 programs=("$build/numtour/numtour" "$build/spanmean/spanmean")
 
 step "the programs' files"
-# aarch64 code, linked statically (no program interpreter, no shared library):
-# they start on any aarch64 Linux, whatever its C library; their segments
-# aligned to 64 KiB, so that a kernel with 16 KiB or 64 KiB pages loads them too.
+# Code of the processor, in its byte order, linked statically (no program
+# interpreter, no shared library): they start on any Linux of the processor,
+# whatever its C library; their segments aligned for the largest page its
+# kernels use.
 for program in "${programs[@]}"; do
-  header="$(aarch64-linux-gnu-readelf -h -l -d -W "$program")"
-  grep -q 'Machine: *AArch64' <<<"$header" || fail "$(basename "$program") is not aarch64 code"
+  name=$(basename "$program")
+  header="$("$triplet-readelf" -h -l -d -W "$program")"
+  grep -q "Machine: *$machine\$" <<<"$header" || fail "$name is not $preset code"
+  grep -q "Data: .*, $byte_order endian" <<<"$header" || fail "$name is not $byte_order-endian"
   ! grep -q 'Requesting program interpreter' <<<"$header" ||
-    fail "$(basename "$program") needs a program interpreter (not statically linked)"
-  ! grep -q '(NEEDED)' <<<"$header" || fail "$(basename "$program") needs a shared library"
+    fail "$name needs a program interpreter (not statically linked)"
+  ! grep -q '(NEEDED)' <<<"$header" || fail "$name needs a shared library"
   while read -r alignment; do
-    [ $((alignment)) -ge 65536 ] ||
-      fail "$(basename "$program") has a segment aligned to $alignment, less than 64 KiB"
+    [ $((alignment)) -ge "$page" ] ||
+      fail "$name has a segment aligned to $alignment, less than $page bytes"
   done < <(awk '$1 == "LOAD" { print $NF }' <<<"$header")
   if grep -q 'Type: *DYN' <<<"$header"; then linking=static-pie; else linking=static; fi
-  echo "$(basename "$program"): aarch64 code, $linking, loads with pages of up to 64 KiB"
+  echo "$name: $preset code, $byte_order-endian, $linking, loads with pages of up to $page bytes"
 done
-# No SSE2 on this target: the byte classes of the input are their plain form,
-# which the io tests below check against the model of each byte.
-! aarch64-linux-gnu-g++ -dM -E -x c++ /dev/null | grep -q '__SSE2__' ||
-  fail "the aarch64 compiler defines __SSE2__"
-echo "byte classes: the plain form (no __SSE2__)"
+# No SSE2 on these targets: the byte classes of the input are their plain
+# form, which the io tests below check against the model of each byte, here in
+# the processor's own byte order.
+defines="$("$triplet-g++" -dM -E -x c++ /dev/null)"
+! grep -q '__SSE2__' <<<"$defines" || fail "the $preset compiler defines __SSE2__"
+grep -q "__BYTE_ORDER__ __ORDER_$(tr a-z A-Z <<<"$byte_order")_ENDIAN__" <<<"$defines" ||
+  fail "the $preset compiler is not $byte_order-endian"
+echo "byte classes: the plain form (no __SSE2__), words in $byte_order-endian order"
 
-step "unit tests under qemu-aarch64"
-# ctest starts each test program through qemu-aarch64 (the toolchain file's
+step "unit tests under $qemu"
+# ctest starts each test program through qemu (the toolchain file's
 # emulator), one process each.
 ctest --preset "$preset"
 
-step "dialogue tests against the aarch64 programs"
+step "dialogue tests against the $preset programs"
 log="$build/dialogue-test-output.txt"
 status=0
-PROGRAM_LAUNCHER=qemu-aarch64 \
+PROGRAM_LAUNCHER="$qemu" \
   NUMTOUR_PROGRAM="${programs[0]}" \
   SPANMEAN_PROGRAM="${programs[1]}" \
   tests/run-native-dialogue-tests.sh >"$log" 2>&1 || status=$?
@@ -76,14 +106,14 @@ cat "$log"
 # The tests that skip themselves under the launcher, each with its reason (the
 # lines GoogleTest prints between the test's start and its skip).
 echo
-awk '
+awk -v qemu="$qemu" '
   /^\[ RUN      \] / { test = $4; reason = ""; next }
   /: Skipped$/ { next }
   /^\[  SKIPPED \] / && $4 == test { skipped[++count] = test ": " reason; test = ""; next }
   test != "" && NF > 0 { reason = reason (reason == "" ? "" : " ") $0 }
   END {
-    printf "dialogue tests skipped under qemu-aarch64: %d\n", count
+    printf "dialogue tests skipped under %s: %d\n", qemu, count
     for (i = 1; i <= count; i++) print "  " skipped[i]
   }' "$log"
 [ "$status" -eq 0 ] || fail "dialogue tests failed (exit code $status)"
-printf '\nrun-qemu-leg: built, checked and run: unit tests and dialogue tests passed\n'
+printf '\nrun-qemu-leg %s: built, checked and run: unit tests and dialogue tests passed\n' "$preset"

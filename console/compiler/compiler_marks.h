@@ -1,6 +1,7 @@
 #pragma once
 
-// Marks for the compiler, in one header that every layer may include.
+// Marks for the compiler, in one header that every layer may include: the
+// code marks none but this header spells out.
 //
 // HOT_PATH marks the functions that run for every element of a long input:
 // spanmean's element loops, the pieces of standard input handed out from a
@@ -12,12 +13,32 @@
 //
 //   HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept;
 //
+// ALWAYS_INLINE puts a function into each caller, also where the compiler
+// would not: the short steps of the per-element path (a token taken from the
+// buffer, the eight-digit parse, an integer written into the output block, the
+// check after a statement). NEVER_INLINE keeps a function a call of its own:
+// the failure points and the rare ways out of a hot caller.
+//
+//   ALWAYS_INLINE inline std::uint32_t value(std::uint64_t word) noexcept;
+//
+// BEFORE_MAIN makes a function one that the start-up calls before main, with
+// the program's arguments where the C library passes them: the POSIX-only
+// adapter keeps the path the program was started by so.
+//
+//   BEFORE_MAIN void keep(int argc, char** argv, char** environment);
+//
 // CONSOLE_CALLER_ADDRESS() is where the caller of the current function is in
 // the code; the function must not be inlined. A failure point uses it to name
 // the statement that failed.
 //
-//   [[gnu::noinline]] void fail_here() { report(CONSOLE_CALLER_ADDRESS()); }
+//   NEVER_INLINE void fail_here() { report(CONSOLE_CALLER_ADDRESS()); }
 
 #define HOT_PATH [[gnu::hot]]
+
+#define ALWAYS_INLINE [[gnu::always_inline]]
+
+#define NEVER_INLINE [[gnu::noinline]]
+
+#define BEFORE_MAIN [[gnu::constructor]]
 
 #define CONSOLE_CALLER_ADDRESS() __builtin_return_address(0)

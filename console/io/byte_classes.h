@@ -11,10 +11,10 @@
 //
 // Example: for "ab  c\r\n" and then 57 zero bytes, token_bytes == 0b10011.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "byte_order.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,11 +53,8 @@ inline ByteClasses classify_plain(const char* bytes, char mark) noexcept {
   const auto top_byte = [](std::uint64_t flags) noexcept { return ((flags >> 7) * gather) >> 56; };
   ByteClasses classes{0, 0};
   for (std::size_t at = 0; at < block_size; at += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    // Byte k of the word is byte at + k of the input on a little-endian
-    // target; on a big-endian one the word's bytes are turned around first.
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // Byte k of the word is byte at + k of the input, on either byte order.
+    const auto word = little_endian_load<std::uint64_t>(bytes + at);
     const std::uint64_t above = (((word & low_bits) + above_separator) | word) & high_bits;
     // Zero exactly where the byte equals the mark.
     const std::uint64_t difference = word ^ mark_bytes;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "compiler_marks.h"
 
 namespace console {
 
@@ -50,10 +51,8 @@ class Output {
   // is full then goes to the sink at once, as write() would send it, and the
   // bytes beyond it start the next block; commit() then says true, and an
   // error of that write waits in take_error().
-  [[gnu::always_inline]] char* reserve() noexcept {
-    return in_place_ ? block_.data() + used_ : nullptr;
-  }
-  [[gnu::always_inline]] bool commit(std::size_t length) noexcept {
+  ALWAYS_INLINE char* reserve() noexcept { return in_place_ ? block_.data() + used_ : nullptr; }
+  ALWAYS_INLINE bool commit(std::size_t length) noexcept {
     used_ += length;
     if (used_ < block_size) return false;
     write_full_block();
@@ -61,12 +60,12 @@ class Output {
   }
   // reserve() for a line end: only once the sink is open and is not a console
   // (a console's statement goes out at its line end, through end_line()).
-  [[gnu::always_inline]] char* reserve_line_end() noexcept {
+  ALWAYS_INLINE char* reserve_line_end() noexcept {
     return line_end_in_place_ ? block_.data() + used_ : nullptr;
   }
   // The line end at `end`, in the room that reserve_line_end() gave at `at`,
   // committed with whatever was written from `at` up to it; as commit().
-  [[gnu::always_inline]] bool commit_line(const char* at, char* end) noexcept {
+  ALWAYS_INLINE bool commit_line(const char* at, char* end) noexcept {
     std::memcpy(end, line_end.data(), line_end_length);
     return commit(static_cast<std::size_t>(end - at) + line_end_length);
   }

@@ -7,7 +7,6 @@
 namespace console {
 namespace {
 
-constexpr int significand_top_bit = 63;
 constexpr int kept_digits = 18;
 constexpr int kept_digits_near_power_of_ten = 19;
 constexpr int fixed_form_decimals = 17;
@@ -31,7 +30,7 @@ struct BinaryMagnitude {
 BinaryMagnitude binary_magnitude(const Extended& value) noexcept {
   if (value.biased_exponent == 0) return {value.significand, Extended::denormal_scale};
   return {value.significand,
-          int{value.biased_exponent} - Extended::exponent_bias - significand_top_bit};
+          int{value.biased_exponent} - Extended::exponent_bias - Extended::significand_top_bit};
 }
 
 std::uint64_t power_of_ten(int exponent) noexcept {
@@ -71,7 +70,7 @@ Uint128 round_half_even(Uint128 quotient, Bignum& remainder, const Bignum& denom
 
 int binary_exponent(const Extended& value) noexcept {
   const BinaryMagnitude magnitude = binary_magnitude(value);
-  return significand_top_bit - std::countl_zero(magnitude.significand) + magnitude.scale;
+  return Extended::significand_top_bit - std::countl_zero(magnitude.significand) + magnitude.scale;
 }
 
 int decimal_digit_count(std::uint64_t value) noexcept {

@@ -33,9 +33,11 @@ enum class RealClass { zero, denormal, normal, infinity, not_a_number };
 struct Extended {
   static constexpr int exponent_bias = 16383;
   static constexpr std::uint16_t max_biased_exponent = 0x7FFF;
+  // The significand's top bit, J: a normal value's leading one.
+  static constexpr int significand_top_bit = 63;
   // Value of the least significant significand bit of a denormal: 2^-16445.
-  static constexpr int denormal_scale = 1 - exponent_bias - 63;
-  static constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
+  static constexpr int denormal_scale = 1 - exponent_bias - significand_top_bit;
+  static constexpr std::uint64_t integer_bit = std::uint64_t{1} << significand_top_bit;
 
   bool negative = false;
   std::uint16_t biased_exponent = 0;
@@ -69,7 +71,8 @@ struct Extended {
   // The exponent of the significand's lowest bit: a finite value is
   // significand * 2^lsb_exponent().
   constexpr int lsb_exponent() const noexcept {
-    return biased_exponent == 0 ? denormal_scale : int{biased_exponent} - exponent_bias - 63;
+    return biased_exponent == 0 ? denormal_scale
+                                : int{biased_exponent} - exponent_bias - significand_top_bit;
   }
 
   // The same 80 bits.

@@ -11,11 +11,12 @@
 // Any other token ("", "+", "12abc", "3.0", "1e3", a byte above 127) is invalid.
 // Example: read_int32("0x1F") == {31, true}; read_int32("1e3").valid == false.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "byte_order.h"
+#include "compiler_marks.h"
 
 namespace console {
 
@@ -35,23 +36,28 @@ namespace eight_digits {
 
 constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
 
+// Eight bytes of a token, its first byte lowest.
+ALWAYS_INLINE inline std::uint64_t load(const char* bytes) noexcept {
+  return little_endian_load<std::uint64_t>(bytes);
+}
+
 // The word with its bytes moved up by `filler` (0..7) bytes and '0's below:
 // the digits of the word's first 8 - filler bytes, as eight digits.
-[[gnu::always_inline]] inline std::uint64_t with_leading_zeros(std::uint64_t word,
-                                                               std::size_t filler) noexcept {
+ALWAYS_INLINE inline std::uint64_t with_leading_zeros(std::uint64_t word,
+                                                      std::size_t filler) noexcept {
   const auto shift = static_cast<unsigned>(8 * filler);
   return (word << shift) | (ascii_zeros & ~(~std::uint64_t{0} << shift));
 }
 
 // The high bit of every byte that is not '0'..'9': b + 0x46 reaches 0x80 above
 // '9', b - 0x30 borrows below '0'.
-[[gnu::always_inline]] inline std::uint64_t non_digits(std::uint64_t word) noexcept {
+ALWAYS_INLINE inline std::uint64_t non_digits(std::uint64_t word) noexcept {
   return ((word + 0x4646464646464646U) | (word - ascii_zeros)) & 0x8080808080808080U;
 }
 
 // Eight digits, first byte lowest, as a number: pairs, quads and halves with
 // three multiplications (the eight-digit SWAR parse of fast_float).
-[[gnu::always_inline]] inline std::uint32_t value(std::uint64_t word) noexcept {
+ALWAYS_INLINE inline std::uint32_t value(std::uint64_t word) noexcept {
   constexpr std::uint64_t pair_mask = 0x000000FF000000FFU;
   constexpr std::uint64_t quad_high = 100 + (1000000ULL << 32);
   constexpr std::uint64_t quad_low = 1 + (10000ULL << 32);
@@ -70,11 +76,10 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
 // read_int32 and read_int64. A token of any other form, valid or not (a hex
 // token, more digits, a value out of range), is not read here.
 //   read_short_decimal("-42 7...", 3) == {-42, true}
-[[gnu::always_inline]] inline IntegerReading read_short_decimal(const char* token,
-                                                                std::size_t length) noexcept {
+ALWAYS_INLINE inline IntegerReading read_short_decimal(const char* token,
+                                                       std::size_t length) noexcept {
   constexpr std::size_t word_size = 8;
   constexpr std::uint64_t largest_positive = 2147483647U;
-  static_assert(std::endian::native == std::endian::little, "a word takes byte 0 as lowest");
   if (length == 0) return {0, false};
   // The sign as numbers made by arithmetic rather than comparisons, which the
   // compiler turns into a branch: random signs would mispredict half the time.
@@ -89,17 +94,15 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030U;
   // sixteen digits. The branch follows the lengths of the input at hand.
   const std::size_t low_count = count < word_size ? count : word_size;
   const std::size_t high_count = count - low_count;
-  std::uint64_t low = 0;
-  std::memcpy(&low, token + sign + high_count, word_size);
+  std::uint64_t low = eight_digits::load(token + sign + high_count);
   std::uint64_t magnitude = 0;
   if (high_count == 0) {
     low = eight_digits::with_leading_zeros(low, word_size - low_count);
     if (eight_digits::non_digits(low) != 0) return {0, false};
     magnitude = eight_digits::value(low);
   } else {
-    std::uint64_t high = 0;
-    std::memcpy(&high, token + sign, word_size);
-    high = eight_digits::with_leading_zeros(high, word_size - high_count);
+    const std::uint64_t high =
+        eight_digits::with_leading_zeros(eight_digits::load(token + sign), word_size - high_count);
     if ((eight_digits::non_digits(high) | eight_digits::non_digits(low)) != 0) return {0, false};
     magnitude = std::uint64_t{eight_digits::value(high)} * 100000000U + eight_digits::value(low);
   }

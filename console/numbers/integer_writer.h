@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "byte_order.h"
+#include "compiler_marks.h"
 #include "number_text.h"
 
 namespace console {
@@ -27,7 +28,7 @@ char* write_magnitude(char* out, std::uint64_t magnitude) noexcept;
 // Writes the integer form at `out`, which has room for max_integer_length
 // bytes, and returns the end of what it wrote. The short magnitudes of echoed
 // elements are written here, in line.
-[[gnu::always_inline]] inline char* write_integer_form(char* out, std::int64_t value) noexcept {
+ALWAYS_INLINE inline char* write_integer_form(char* out, std::int64_t value) noexcept {
   // The magnitude is taken in unsigned arithmetic, where 0 - 2^63 is 2^63
   // again, so the most negative value needs no special case.
   auto magnitude = static_cast<std::uint64_t>(value);
@@ -36,9 +37,10 @@ char* write_magnitude(char* out, std::uint64_t magnitude) noexcept;
     magnitude = 0 - magnitude;
   }
   if (magnitude >= 1000) return write_magnitude(out, magnitude);
-  // All three digits go into one word, lowest byte first, and the leading
-  // zeros are shifted out: no branch on the length, which varies from one
-  // value to the next. The word's bytes past the form are written too.
+  // All three digits go into one word, the first digit in its lowest byte,
+  // and the leading zeros are shifted out: no branch on the length, which
+  // varies from one value to the next. The word is stored lowest byte first,
+  // its bytes past the form too.
   // Chosen over std::to_chars for speed on the echo path (number_reading_bench,
   // console_echo_line, times it).
   const auto short_magnitude = static_cast<std::uint32_t>(magnitude);
@@ -48,7 +50,7 @@ char* write_magnitude(char* out, std::uint64_t magnitude) noexcept;
   const std::size_t length =
       1 + std::size_t{short_magnitude >= 10} + std::size_t{short_magnitude >= 100};
   const std::uint32_t form = digits >> (8 * (3 - length));
-  std::memcpy(out, &form, sizeof form);
+  little_endian_store(out, form);
   return out + length;
 }
 

@@ -3,31 +3,29 @@
 #include <bit>
 #include <cstdint>
 
+#include "double_format.h"
 #include "extended_rounding.h"
 
 namespace console {
 namespace {
 
-// A double: sign, 11 bits of biased exponent (bias 1023), 52 bits of fraction.
-constexpr int double_precision = 53;
-constexpr int fraction_bits = double_precision - 1;
-constexpr int double_bias = 1023;
-constexpr std::uint64_t double_max_biased = 0x7FF;
-constexpr int double_denormal_scale = 1 - double_bias - fraction_bits;  // 2^-1074
-constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
-constexpr std::uint64_t double_quiet_bit = std::uint64_t{1} << (fraction_bits - 1);
-constexpr int payload_shift = 63 - fraction_bits;
+// A double's parts: double_format.h.
+using double_format::fraction_bits;
+using double_format::fraction_mask;
+// The top of an extended NaN's payload, below J, lands in the double's fraction.
+constexpr int payload_shift = Extended::significand_top_bit - fraction_bits;
 
 double double_of(bool negative, std::uint64_t biased, std::uint64_t fraction) noexcept {
-  return std::bit_cast<double>((std::uint64_t{negative} << 63) | (biased << fraction_bits) |
-                               fraction);
+  return std::bit_cast<double>((std::uint64_t{negative} << double_format::sign_shift) |
+                               (biased << fraction_bits) | fraction);
 }
 
 double not_a_number(const Extended& value) noexcept {
   if ((value.significand & Extended::integer_bit) == 0)
-    return double_of(true, double_max_biased, double_quiet_bit);
-  return double_of(value.negative, double_max_biased,
-                   double_quiet_bit | ((value.significand >> payload_shift) & fraction_mask));
+    return double_of(true, double_format::max_biased, double_format::quiet_bit);
+  return double_of(
+      value.negative, double_format::max_biased,
+      double_format::quiet_bit | ((value.significand >> payload_shift) & fraction_mask));
 }
 
 }  // namespace
@@ -35,20 +33,22 @@ double not_a_number(const Extended& value) noexcept {
 DoubleStore store_double(const Extended& value) noexcept {
   switch (value.classify()) {
     case RealClass::zero: return {double_of(value.negative, 0, 0), false};
-    case RealClass::infinity: return {double_of(value.negative, double_max_biased, 0), false};
+    case RealClass::infinity:
+      return {double_of(value.negative, double_format::max_biased, 0), false};
     case RealClass::not_a_number: return {not_a_number(value), false};
     case RealClass::denormal:
     case RealClass::normal: break;
   }
-  const Rounded rounded = round_to_precision({value.significand, value.lsb_exponent(), false},
-                                             double_precision, double_denormal_scale);
+  const Rounded rounded =
+      round_to_precision({value.significand, value.lsb_exponent(), false}, double_format::precision,
+                         double_format::denormal_scale);
   if ((rounded.significand >> fraction_bits) == 0) {
     // Zero or a denormal: its last bit is 2^-1074.
     return {double_of(value.negative, 0, rounded.significand), false};
   }
-  const int biased = rounded.lsb_exponent + fraction_bits + double_bias;
-  if (biased >= static_cast<int>(double_max_biased)) {
-    return {double_of(value.negative, double_max_biased, 0), true};
+  const int biased = rounded.lsb_exponent + fraction_bits + double_format::bias;
+  if (biased >= static_cast<int>(double_format::max_biased)) {
+    return {double_of(value.negative, double_format::max_biased, 0), true};
   }
   return {double_of(value.negative, static_cast<std::uint64_t>(biased),
                     rounded.significand & fraction_mask),

@@ -433,6 +433,7 @@ long read_calls(pid_t pid) {
 // The counts include the reads of the program's start-up (a sanitizer's
 // runtime makes some), alike in both runs: their difference is what tells.
 TEST(PipeInput, PeekedInLargeBlocks) {
+  if (const std::string why = dialogue::pipe_peek_unavailable(); !why.empty()) GTEST_SKIP() << why;
   if (dialogue::program_command_replaced(Program::spanmean)) {
     GTEST_SKIP() << "the program's own reads are counted only when it runs as started";
   }
@@ -480,6 +481,7 @@ TEST(PipeInput, PeekedInLargeBlocks) {
 // then copies only what fits those pages, which is less than the pipe holds
 // and, with pages less than full, not a whole number of 128-byte pieces.
 TEST(PipeInput, OwnPipeSmallerThanStandardInputs) {
+  if (const std::string why = dialogue::pipe_peek_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string reason = dialogue::system_call_faults_unavailable();
   if (!reason.empty()) GTEST_SKIP() << reason;
   const std::vector<dialogue::FaultStep> own_pipe_stays{
@@ -531,6 +533,7 @@ TEST(PipeInput, PacketModeWithAOneByteFirstPacket) {
 // nothing else differs. The first rows' dialogue lies in the first block,
 // taken only as the program ends; the last one's reaches the second block.
 TEST(PipeInput, RefusedSpliceTakesByReading) {
+  if (const std::string why = dialogue::pipe_peek_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string reason = dialogue::system_call_faults_unavailable();
   if (!reason.empty()) GTEST_SKIP() << reason;
   const std::vector<dialogue::FaultStep> splice_refused{{dialogue::Call::splice, 0, EINVAL}};
@@ -557,6 +560,7 @@ TEST(PipeInput, RefusedSpliceTakesByReading) {
 // failed read says it anywhere else. Its output is the dialogue as far as it
 // went, and the pipe keeps at least every byte that 128-byte reads leave.
 TEST(PipeInput, FailedTakeIsReported) {
+  if (const std::string why = dialogue::pipe_peek_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string reason = dialogue::system_call_faults_unavailable();
   if (!reason.empty()) GTEST_SKIP() << reason;
   const std::vector<dialogue::FaultStep> take_fails{{dialogue::Call::splice, 0, EINVAL},

@@ -18,6 +18,14 @@
 
 #include "temporary_files.h"
 
+// Whether the built programs are the POSIX-only build (PROGRAMS_POSIX_ONLY,
+// from tests/support/CMakeLists.txt), whose environment names none.
+#if defined(PROGRAMS_POSIX_ONLY) && PROGRAMS_POSIX_ONLY
+constexpr bool built_posix_only = true;
+#else
+constexpr bool built_posix_only = false;
+#endif
+
 namespace dialogue {
 
 namespace {
@@ -41,6 +49,16 @@ std::vector<std::string> replaced_command(Program program) {
       environment_text(program == Program::numtour ? "NUMTOUR_COMMAND" : "SPANMEAN_COMMAND"));
 }
 
+// True when the programs tested are the ones this build made: no variable
+// names others.
+bool built_programs_tested() {
+  for (const char* variable :
+       {"NUMTOUR_PROGRAM", "SPANMEAN_PROGRAM", "NUMTOUR_COMMAND", "SPANMEAN_COMMAND"}) {
+    if (!environment_text(variable).empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string program_file(Program program) {
@@ -57,6 +75,11 @@ std::vector<std::string> launched(const std::string& file) {
 }
 
 bool launcher_given() { return !words_of(environment_text("PROGRAM_LAUNCHER")).empty(); }
+
+std::string pipe_peek_unavailable() {
+  if (!built_posix_only || !built_programs_tested()) return {};
+  return "the POSIX-only build peeks no pipe: it reads one 128 bytes at a time";
+}
 
 std::vector<std::string> program_command(Program program) {
   const std::vector<std::string> words = replaced_command(program);

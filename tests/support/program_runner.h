@@ -93,6 +93,12 @@ bool program_command_replaced(Program program);
 // PATH) in its place; exits with 127 when it cannot be started.
 [[noreturn]] void exec_command(const std::vector<std::string>& command);
 
+// Why the programs under test peek no pipe, or "" when they do: the
+// POSIX-only build (the posix preset) reads a pipe 128 bytes at a time, as no
+// portable call looks into one. Built programs of this build only; programs
+// named through the environment are taken to be of the native build.
+std::string pipe_peek_unavailable();
+
 // The module name the failure report should show ("numtour", or "numtour.exe"
 // when the programs under test are the Windows build).
 std::string module_name(Program program);

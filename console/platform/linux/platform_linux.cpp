@@ -1,25 +1,24 @@
-// The console's operating-system services on Linux. Plain POSIX but for what
-// only Linux has: the running program's file name (/proc/self and the
-// auxiliary vector), the start of its image (__ehdr_start) and the hint for
-// huge pages.
+// The console's operating-system services on Linux, in the calls that every
+// POSIX system has (POSIX.1-2008, with mmap's MAP_ANONYMOUS and FIONREAD on a
+// terminal, which the BSDs and macOS have too): the POSIX-only build
+// (posix/) compiles this file as it is, and its leg checks the calls. What
+// only Linux has lives in files of its own: the running module
+// (module_linux.cpp), the hint for huge pages (huge_page_linux.cpp), and
+// standard input read ahead or peeked (read_ahead_linux.cpp,
+// pipe_peek_linux.cpp).
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <string_view>
 
 #include "compiler_marks.h"
-#include "cp866_utf8.h"
 #include "descriptor_io.h"
 #include "huge_page.h"
 #include "platform.h"
@@ -61,7 +60,7 @@ HandleText decide_text(StdHandle handle) noexcept {
 
 // True when the handle is known to take and give the bytes as they are: one
 // test on the way of every read and write.
-[[gnu::always_inline]] inline bool passes_bytes(StdHandle handle) noexcept {
+ALWAYS_INLINE inline bool passes_bytes(StdHandle handle) noexcept {
   return handle_texts[static_cast<int>(handle)] == HandleText::bytes;
 }
 
@@ -140,157 +139,6 @@ HOT_PATH IoResult write(StdHandle handle, const char* bytes, std::size_t length)
   return write_descriptor(descriptor(handle), bytes, length);
 }
 
-// The start of the program's own image: its ELF header, where the linker
-// puts this symbol. The addresses reported are always in the program's code.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
-
-namespace {
-
-// The whole text of a symbolic link, or "" when it cannot be read.
-std::string link_text(const char* link) {
-  std::string text(256, '\0');
-  for (;;) {
-    const ssize_t length = readlink(link, text.data(), text.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < text.size()) {
-      text.resize(static_cast<std::size_t>(length));
-      return text;
-    }
-    text.resize(text.size() * 2);
-  }
-}
-
-bool same_file(const struct stat& one, const struct stat& other) noexcept {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-// The system adds " (deleted)" to the program's path once the file is
-// deleted or replaced while the program runs.
-constexpr std::string_view deleted_mark = " (deleted)";
-
-// The path /proc/self/exe links to, or "" without /proc or for a path longer
-// than a link carries (4095 bytes). A deletion mark is dropped unless the
-// name, as it is, is the running program's file (one really named so).
-std::string linked_program_path() {
-  std::string path = link_text("/proc/self/exe");
-  if (path.ends_with(deleted_mark)) {
-    struct stat running {};
-    struct stat named {};
-    const bool really_named = stat("/proc/self/exe", &running) == 0 &&
-                              stat(path.c_str(), &named) == 0 && same_file(running, named);
-    if (!really_named) path.resize(path.size() - deleted_mark.size());
-  }
-  return path;
-}
-
-// The path the program was started under (the file named to execve, kept by
-// the system for the program as AT_EXECFN), with the symbolic links of its
-// last part followed as the system followed them: the name of the file
-// itself, not of a link to it. Neither /proc nor a file descriptor is needed;
-// the path is shorter than 4096 bytes, or execve would not have taken it. A
-// relative path counts from the folder the program started in, which the
-// programs never leave.
-std::string started_program_path() {
-  // The system's own limit of links followed for one path.
-  constexpr int most_links = 40;
-  const auto* const started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // NOLINT
-  if (started == nullptr) return {};
-  std::string path = started;
-  for (int link = 0; link < most_links; ++link) {
-    struct stat named {};
-    if (lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) break;
-    const std::string target = link_text(path.c_str());
-    if (target.empty()) break;
-    // A relative link counts from the link's own folder.
-    if (target.front() == '/') path.clear();
-    path.erase(path.find_last_of('/') + 1);
-    path += target;
-  }
-  return path;
-}
-
-// True when `path` names the running program's file, or when there is no
-// /proc to tell.
-bool names_running_program(const std::string& path) {
-  struct stat running {};
-  if (stat("/proc/self/exe", &running) != 0) return true;
-  struct stat named {};
-  return stat(path.c_str(), &named) == 0 && same_file(running, named);
-}
-
-// The path on the line of the program's image in /proc/self/maps, or "" when
-// it cannot be read. The map gives a path of any length, but writes a line
-// feed in a name as the four characters "\012" and marks a deleted file as
-// /proc/self/exe does; both are undone here, though a name may hold either
-// text of its own. Used only when the started path no longer names the
-// running file: most likely it was deleted or replaced, so the mark is taken
-// as the system's.
-std::string mapped_program_path() {
-  const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-  if (maps < 0) return {};
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const IoResult got = read_descriptor(maps, buffer, sizeof buffer);
-    if (got.error != 0 || got.count == 0) break;
-    text.append(buffer, got.count);
-  }
-  close(maps);
-  // "start-end perms offset device inode   /path": the path is the line's first '/'.
-  const auto image = reinterpret_cast<std::uintptr_t>(__ehdr_start);
-  std::string path;
-  for (std::size_t line = 0; line < text.size() && path.empty();) {
-    const std::size_t end = std::min(text.find('\n', line), text.size());
-    char* after_start = nullptr;
-    const auto start =
-        static_cast<std::uintptr_t>(std::strtoull(text.c_str() + line, &after_start, 16));
-    const auto stop = *after_start == '-'
-                          ? static_cast<std::uintptr_t>(std::strtoull(after_start + 1, nullptr, 16))
-                          : 0;
-    const std::size_t slash = text.find('/', line);
-    if (start <= image && image < stop && slash < end) path = text.substr(slash, end - slash);
-    line = end + 1;
-  }
-  if (path.ends_with(deleted_mark)) path.resize(path.size() - deleted_mark.size());
-  constexpr std::string_view escaped_line_feed = "\\012";
-  for (std::size_t at = path.find(escaped_line_feed); at != std::string::npos;
-       at = path.find(escaped_line_feed, at + 1)) {
-    path.replace(at, escaped_line_feed.size(), 1, '\n');
-  }
-  return path;
-}
-
-// The whole path of the running program's file, or "" when the system does
-// not say: /proc/self/exe when it names it; else the path the program was
-// started under, when that is the running file or there is no /proc to ask;
-// else the map of the program's memory; else the started path all the same,
-// the name the file had.
-std::string running_program_path() {
-  std::string linked = linked_program_path();
-  if (!linked.empty()) return linked;
-  std::string started = started_program_path();
-  if (!started.empty() && names_running_program(started)) return started;
-  std::string mapped = mapped_program_path();
-  return mapped.empty() ? started : mapped;
-}
-
-}  // namespace
-
-// A Linux file name is UTF-8: each character becomes its CP866 byte.
-std::string module_file_name() {
-  const std::string full = running_program_path();
-  if (full.empty()) return "unknown";
-  std::string name = full.substr(full.find_last_of('/') + 1);
-  name.resize(static_cast<std::size_t>(cp866::from_utf8(name.data(), name.size(), name.data()) -
-                                       name.data()));
-  return name;
-}
-
-std::uint32_t code_offset(const void* address) noexcept {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
-                                    reinterpret_cast<std::uintptr_t>(__ehdr_start));
-}
-
 namespace {
 
 // A run of mapped storage.
@@ -333,11 +181,7 @@ void* allocate_zeroed(std::size_t bytes) noexcept {
   // Without room for the extra huge page, the storage is taken as it comes.
   if (storage.start == nullptr) storage = map_anonymous(bytes);
   if (storage.start == nullptr) return nullptr;
-#ifdef MADV_HUGEPAGE
-  // A large array filled element by element otherwise takes one page fault
-  // every 4 KiB; with huge pages the system needs one every 2 MiB. Only a hint.
-  madvise(storage.start, storage.bytes, MADV_HUGEPAGE);
-#endif
+  advise_huge_pages(storage.start, storage.bytes);
   return storage.start;
 }
 

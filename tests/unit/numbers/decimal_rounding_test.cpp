@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bits80.h"
 #include "exact_decimal.h"
 #include "extended.h"
 #include "random_extended.h"
@@ -46,8 +45,13 @@ std::string canonical(const RoundedDecimal& value) {
   return canonical(std::to_string(value.digits), value.exponent);
 }
 
-// The C library's printing and the tables' inputs take long double values
-// of the x87 format.
+using bits80::minus;
+using bits80::Named80;
+using bits80::plus;
+
+// The tables' values are written out bit for bit (bits80.h), with the number
+// each stands for. Where the C library's long double is the x87 format, its
+// exact printing is a second check of the same rows.
 #if X87_ORACLE
 
 // A value as the C library prints it with `kept` significant digits ("%.*Le"
@@ -69,57 +73,80 @@ Printed printed_digits(const Extended& value, int kept) {
   return {printed, canonical(digits, std::stoi(cursor + 1) - (kept - 1))};
 }
 
+#endif  // X87_ORACLE
+
+// The first rounding of a value as a row expects it, checked against the
+// exact oracle and, where there is one, the C library's printing.
+// A zero has no digits to round: it keeps 0.
+void expect_first_rounding(const Extended& value, const RoundedDecimal& got) {
+  if (value.significand == 0) {
+    EXPECT_EQ(got.digits, 0U);
+    return;
+  }
+  const exact::ExactDecimal expected = exact::first_rounding(value);
+  EXPECT_EQ(canonical(got), canonical(expected.digits, expected.exponent));
+#if X87_ORACLE
+  const Printed printed = printed_digits(value, console::decimal_digit_count(got.digits));
+  EXPECT_EQ(canonical(got), printed.canonical) << printed.text;
+#endif
+}
+
 struct KeptDigitsCase {
-  long double value;
+  Named80 value;
   RoundedDecimal expected;
 };
 
 void check_kept_digits(const KeptDigitsCase& row) {
-  SCOPED_TRACE(testing::Message() << "value " << static_cast<double>(row.value));
-  EXPECT_EQ(console::round_to_kept_digits(x87::to_extended(row.value)), row.expected);
+  SCOPED_TRACE(testing::Message() << "value " << row.value.name);
+  const RoundedDecimal got = console::round_to_kept_digits(row.value.value());
+  EXPECT_EQ(got, row.expected);
+  expect_first_rounding(row.value.value(), got);
+  EXPECT_EQ(bits80::name_mismatch(row.value), "");
 }
 
 TEST(DecimalRoundingTest, KeepsEighteenDigitsOrNineteenJustAboveAPowerOfTen) {
   const KeptDigitsCase rows[] = {
-      {0.0L, {0, 0}},
-      {1.5L, {150000000000000000, -17}},
+      {{"0", {plus, 0x0000, 0x0000000000000000}}, {0, 0}},
+      {{"1.5", {plus, 0x3FFF, 0xC000000000000000}}, {150000000000000000, -17}},
       // e = 59, D = 18: floor(59 * 19728 / 65536) = 17 = D - 1 and v < 1.6e18.
-      {1000000000000000001.0L, {1000000000000000001, 0}},
+      {{"1000000000000000001", {plus, 0x403A, 0xDE0B6B3A76400010}}, {1000000000000000001, 0}},
       // e = 60, D = 18: 18 digits, the 19th rounded off.
-      {1234567890123456789.0L, {123456789012345679, 1}},
-      {9223372036854775807.0L, {922337203685477581, 1}},
+      {{"1234567890123456789", {plus, 0x403B, 0x891087A3EF4C08A8}}, {123456789012345679, 1}},
+      {{"9223372036854775807", {plus, 0x403D, 0xFFFFFFFFFFFFFFFE}}, {922337203685477581, 1}},
       // e = 13, D = 4 (floor(13 * 19728 / 65536) = 3): 19 digits below 16000,
       // 18 digits from 1.6 * 10^4 on. 3 * 2^-48 is about 1.07e-14.
-      {15999.0L + std::ldexp(3.0L, -48), {1599900000000000001, -14}},
-      {16000.0L + std::ldexp(3.0L, -48), {160000000000000000, -13}},
+      {{"15999 + 3 * 2^-48", {plus, 0x400C, 0xF9FC00000000000C}}, {1599900000000000001, -14}},
+      {{"16000 + 3 * 2^-48", {plus, 0x400C, 0xFA0000000000000C}}, {160000000000000000, -13}},
       // Exact ties at the 18th digit go to the even neighbour (e = 58, D = 17).
-      {300000000000000000.5L, {300000000000000000, 0}},
-      {300000000000000001.5L, {300000000000000002, 0}},
+      {{"300000000000000000.5", {plus, 0x4039, 0x853A0D2313C00010}}, {300000000000000000, 0}},
+      {{"300000000000000001.5", {plus, 0x4039, 0x853A0D2313C00030}}, {300000000000000002, 0}},
       // 10 - 2^-60 has D = 0 and 18 digits; rounding carries into a new digit.
-      {10.0L - std::ldexp(1.0L, -60), {100000000000000000, -16}},
+      {{"10 - 2^-60", {plus, 0x4002, 0x9FFFFFFFFFFFFFFF}}, {100000000000000000, -16}},
   };
   for (const auto& row : rows) check_kept_digits(row);
 }
 
 TEST(DecimalRoundingTest, FixedFormRoundsAtTheSeventeenthDecimalBelowTen) {
-  const auto fixed = [](long double value) {
-    return console::round_for_fixed_form(x87::to_extended(value));
+  const KeptDigitsCase rows[] = {
+      {{"double 2.675", {plus, 0x4000, 0xAB33333333333000}}, {267499999999999982, -17}},
+      {{"2.675", {plus, 0x4000, 0xAB33333333333333}}, {267500000000000000, -17}},
+      {{"0.004", {plus, 0x3FF7, 0x83126E978D4FDF3B}}, {400000000000000, -17}},
+      {{"4e-18", {plus, 0x3FC5, 0x9392EE8E921D5D07}}, {0, -17}},
+      {{"2^-57, about 6.9e-18", {plus, 0x3FC6, 0x8000000000000000}}, {1, -17}},
+      {{"2^-58, about 3.5e-18", {plus, 0x3FC5, 0x8000000000000000}}, {0, -17}},
+      {{"9.999999999999999999", {plus, 0x4002, 0x9FFFFFFFFFFFFFFF}}, {1000000000000000000, -17}},
+      // 10 is not below 10: 19 significant digits (e = 3, D = 1).
+      {{"10", {plus, 0x4002, 0xA000000000000000}}, {1000000000000000000, -17}},
+      {{"12.5", {plus, 0x4002, 0xC800000000000000}}, {1250000000000000000, -17}},
+      {{"16", {plus, 0x4003, 0x8000000000000000}}, {160000000000000000, -16}},
+      {{"the smallest denormal", {plus, 0x0000, 0x0000000000000001}}, {0, -17}},
   };
-  EXPECT_EQ(fixed(2.675), (RoundedDecimal{267499999999999982, -17}));
-  EXPECT_EQ(fixed(2.675L), (RoundedDecimal{267500000000000000, -17}));
-  EXPECT_EQ(fixed(0.004L), (RoundedDecimal{400000000000000, -17}));
-  EXPECT_EQ(fixed(4e-18L), (RoundedDecimal{0, -17}));
-  EXPECT_EQ(fixed(std::ldexp(1.0L, -57)), (RoundedDecimal{1, -17}));  // 6.9e-18
-  EXPECT_EQ(fixed(std::ldexp(1.0L, -58)), (RoundedDecimal{0, -17}));  // 3.5e-18
-  EXPECT_EQ(fixed(9.999999999999999999L), (RoundedDecimal{1000000000000000000, -17}));
-  // 10 is no longer below 10: 19 significant digits (e = 3, D = 1).
-  EXPECT_EQ(fixed(10.0L), (RoundedDecimal{1000000000000000000, -17}));
-  EXPECT_EQ(fixed(12.5L), (RoundedDecimal{1250000000000000000, -17}));
-  EXPECT_EQ(fixed(16.0L), (RoundedDecimal{160000000000000000, -16}));
-  EXPECT_EQ(fixed(std::numeric_limits<long double>::denorm_min()), (RoundedDecimal{0, -17}));
+  for (const auto& row : rows) {
+    EXPECT_EQ(console::round_for_fixed_form(row.value.value()), row.expected)
+        << "value " << row.value.name;
+    EXPECT_EQ(bits80::name_mismatch(row.value), "");
+  }
 }
-
-#endif  // X87_ORACLE
 
 TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
   struct Row {
@@ -153,22 +180,25 @@ TEST(DecimalRoundingTest, SecondRoundingDropsDigitsHalfUp) {
   EXPECT_EQ(console::decimal_digit_count(18446744073709551615ULL), 20);
 }
 
-#if X87_ORACLE
-
 TEST(DecimalRoundingTest, BinaryExponentCoversNormalsAndDenormals) {
-  EXPECT_EQ(console::binary_exponent(x87::to_extended(1.0L)), 0);
-  EXPECT_EQ(console::binary_exponent(x87::to_extended(10.0L)), 3);
-  EXPECT_EQ(console::binary_exponent(x87::to_extended(0.1L)), -4);
-  EXPECT_EQ(console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::max())),
-            16383);
-  EXPECT_EQ(console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::min())),
-            -16382);
-  EXPECT_EQ(
-      console::binary_exponent(x87::to_extended(std::numeric_limits<long double>::denorm_min())),
-      -16445);
+  const struct {
+    Named80 value;
+    int expected;
+  } rows[] = {
+      {{"1", {plus, 0x3FFF, 0x8000000000000000}}, 0},
+      {{"10", {plus, 0x4002, 0xA000000000000000}}, 3},
+      {{"0.1", {plus, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, -4},
+      {{"-0.1", {minus, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, -4},
+      {{"the largest", {plus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}}, 16383},
+      {{"the smallest normal", {plus, 0x0001, 0x8000000000000000}}, -16382},
+      {{"the largest denormal", {plus, 0x0000, 0x7FFFFFFFFFFFFFFF}}, -16383},
+      {{"the smallest denormal", {plus, 0x0000, 0x0000000000000001}}, -16445},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(console::binary_exponent(row.value.value()), row.expected) << row.value.name;
+    EXPECT_EQ(bits80::name_mismatch(row.value), "");
+  }
 }
-
-#endif  // X87_ORACLE
 
 // Seeded random values over the whole exponent range and, more densely,
 // around 1, each compared with the exact string oracle.
@@ -200,49 +230,60 @@ TEST(DecimalRoundingTest, KeptDigitsAgreeWithCLibraryPrinting) {
   }
 }
 
+#endif  // X87_ORACLE
+
 // The ends of the format, where the exact fractions are widest (see
 // Bignum::capacity_limbs): the binade edges at both ends, denormals of several
 // widths, and the values next to powers of ten among the smallest, where the
 // first guess of D is one low for 10^-4950, 10^-4949, 10^-4933 and 10^-4931.
-// Both roundings against the C library's exact printing ("%.*Le" rounds the
-// exact value to nearest, ties to even); the fixed form of a value below
-// 2^-16000 is 0 at its 17th decimal, above 2^16000 it is the first rounding.
+// Both roundings against the exact oracle (and the C library's printing where
+// it prints the x87 format); the fixed form of a value below 2^-16000 is 0 at
+// its 17th decimal, above 2^16000 it is the first rounding.
 TEST(DecimalRoundingTest, ExtremesOfTheFormatMatchExactRounding) {
   const auto parts = [](std::uint16_t biased_exponent, std::uint64_t significand) {
-    Extended value;
-    value.biased_exponent = biased_exponent;
-    value.significand = significand;
-    return value;
+    return Named80{"", {plus, biased_exponent, significand}};
   };
   constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
   constexpr std::uint64_t all_ones = ~std::uint64_t{0};
-  std::vector<Extended> values = {parts(1, top_bit),       parts(1, all_ones),
-                                  parts(2, top_bit),       parts(0x7FFE, top_bit),
-                                  parts(0x7FFE, all_ones), parts(0x7FFD, all_ones)};
+  std::vector<Named80> values = {parts(1, top_bit),       parts(1, all_ones),
+                                 parts(2, top_bit),       parts(0x7FFE, top_bit),
+                                 parts(0x7FFE, all_ones), parts(0x7FFD, all_ones)};
   for (const int width : {1, 2, 33, 63}) {
     values.push_back(parts(0, std::uint64_t{1} << (width - 1)));
     values.push_back(parts(0, all_ones >> (64 - width)));
   }
-  for (const int power : {-4951, -4950, -4949, -4933, -4932, -4931}) {
-    const long double nearest = std::strtold(("1e" + std::to_string(power)).c_str(), nullptr);
-    for (const long double value :
-         {std::nextafter(nearest, 0.0L), nearest, std::nextafter(nearest, 1.0L)}) {
-      values.push_back(x87::to_extended(value));
-    }
-  }
-  for (const Extended& value : values) {
-    SCOPED_TRACE(testing::Message() << "biased exponent " << value.biased_exponent
-                                    << ", significand " << value.significand);
+  // Each power of ten, the nearest value to it and its two neighbours.
+  const Named80 near_powers_of_ten[] = {
+      {"below 1e-4951", {plus, 0x0000, 0x0000000000000000}},
+      {"1e-4951", {plus, 0x0000, 0x0000000000000000}},
+      {"above 1e-4951", {plus, 0x0000, 0x0000000000000001}},
+      {"below 1e-4950", {plus, 0x0000, 0x0000000000000002}},
+      {"1e-4950", {plus, 0x0000, 0x0000000000000003}},
+      {"above 1e-4950", {plus, 0x0000, 0x0000000000000004}},
+      {"below 1e-4949", {plus, 0x0000, 0x000000000000001A}},
+      {"1e-4949", {plus, 0x0000, 0x000000000000001B}},
+      {"above 1e-4949", {plus, 0x0000, 0x000000000000001C}},
+      {"below 1e-4933", {plus, 0x0000, 0x03CEA0C74B752264}},
+      {"1e-4933", {plus, 0x0000, 0x03CEA0C74B752265}},
+      {"above 1e-4933", {plus, 0x0000, 0x03CEA0C74B752266}},
+      {"below 1e-4932", {plus, 0x0000, 0x261247C8F29357EF}},
+      {"1e-4932", {plus, 0x0000, 0x261247C8F29357F0}},
+      {"above 1e-4932", {plus, 0x0000, 0x261247C8F29357F1}},
+      {"below 1e-4931", {plus, 0x0002, 0xBE5B66ECBCE0B7B0}},
+      {"1e-4931", {plus, 0x0002, 0xBE5B66ECBCE0B7B1}},
+      {"above 1e-4931", {plus, 0x0002, 0xBE5B66ECBCE0B7B2}},
+  };
+  values.insert(values.end(), std::begin(near_powers_of_ten), std::end(near_powers_of_ten));
+  for (const Named80& row : values) {
+    SCOPED_TRACE(testing::Message() << row.name << " " << bits80::describe(row.bits));
+    EXPECT_EQ(bits80::name_mismatch(row), "");
+    const Extended value = row.value();
     const RoundedDecimal got = console::round_to_kept_digits(value);
-    const Printed printed = printed_digits(value, console::decimal_digit_count(got.digits));
-    const std::string& first = printed.canonical;
-    ASSERT_EQ(canonical(got), first) << printed.text;
+    expect_first_rounding(value, got);
     const bool tiny = console::binary_exponent(value) < -16000;
-    ASSERT_EQ(canonical(console::round_for_fixed_form(value)), tiny ? "0" : first);
+    EXPECT_EQ(canonical(console::round_for_fixed_form(value)), tiny ? "0" : canonical(got));
   }
 }
-
-#endif  // X87_ORACLE
 
 TEST(DecimalRoundingTest, FixedFormMatchesExactRoundingOfRandomValues) {
   std::mt19937_64 random(99);

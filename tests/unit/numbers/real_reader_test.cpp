@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bits80.h"
 #include "exact_number.h"
 #include "extended.h"
 #include "real_model.h"
@@ -31,87 +32,85 @@ using console::Uint128;
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr int min_lsb_exponent = Extended::denormal_scale;  // -16445
 
-// The 80 bits of a value, for the reports.
-std::string describe(const Extended& parts) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s exp=%u sig=%016llx", parts.negative ? "-" : "+",
-                static_cast<unsigned>(parts.biased_exponent),
-                static_cast<unsigned long long>(parts.significand));
-  return text;
-}
+using bits80::Bits80;
+using bits80::describe;
 
-// The tables' values are long double values of the x87 format.
-#if X87_ORACLE
-
-long double from_parts(bool negative, std::uint16_t biased_exponent, std::uint64_t significand) {
-  Extended parts;
-  parts.negative = negative;
-  parts.biased_exponent = biased_exponent;
-  parts.significand = significand;
-  return x87::to_long_double(parts);
-}
-
-const long double infinity = std::numeric_limits<long double>::infinity();
-const long double largest = std::numeric_limits<long double>::max();
-const long double smallest_normal = std::numeric_limits<long double>::min();
-const long double smallest_denormal = std::numeric_limits<long double>::denorm_min();
-const long double largest_denormal = from_parts(false, 0, top_bit - 1);
-
-// The one checker: the token reads to exactly these 80 bits and this status.
+// The one checker: the token reads to exactly these 80 bits, with the status
+// its flags say (none: ok). Where the C library's long double is the x87
+// format, its own reader is a second opinion on every row it reads whole and
+// does not refuse: beyond the exponent bounds it reaches the same infinity or
+// zero, and it knows no partial value of a refused token.
 struct Row {
   const char* token;
-  long double value;
-  RealStatus status;
+  Bits80 expected;
 };
+
+RealStatus status_of(bits80::Flags flags) {
+  switch (flags) {
+    case bits80::Flags::none: return RealStatus::ok;
+    case bits80::Flags::overflow: return RealStatus::overflow;
+    case bits80::Flags::invalid: return RealStatus::invalid;
+  }
+  return RealStatus::invalid;
+}
 
 void expect_rows(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     const console::RealReading reading = console::read_real(row.token);
-    const Extended got = reading.value;
-    const Extended want = x87::to_extended(row.value);
-    EXPECT_TRUE(got.negative == want.negative && got.biased_exponent == want.biased_exponent &&
-                got.significand == want.significand)
+    EXPECT_TRUE(row.expected.holds(reading.value))
         << "token \"" << row.token << "\": got " << describe(reading.value) << ", want "
-        << describe(want);
-    EXPECT_EQ(reading.status, row.status) << "token \"" << row.token << "\"";
+        << describe(row.expected);
+    EXPECT_EQ(reading.status, status_of(row.expected.flags)) << "token \"" << row.token << "\"";
+#if X87_ORACLE
+    const std::string token = row.token;
+    char* end = nullptr;
+    const long double theirs = std::strtold(token.c_str(), &end);
+    if (row.expected.flags != bits80::invalid && end == token.c_str() + token.size()) {
+      EXPECT_TRUE(row.expected.holds(x87::to_extended(theirs)))
+          << "token \"" << row.token << "\": strtold " << describe(x87::to_extended(theirs))
+          << ", the row " << describe(row.expected);
+    }
+#endif
   }
 }
 
-constexpr RealStatus ok = RealStatus::ok;
-constexpr RealStatus invalid = RealStatus::invalid;
-constexpr RealStatus overflow = RealStatus::overflow;
+using bits80::invalid;
+using bits80::minus;
+using bits80::overflow;
+using bits80::plus;
 
 TEST(RealReaderSyntax, AcceptedShapes) {
   expect_rows({
-      {"1e3", 1000.0L, ok},
-      {"1E3", 1000.0L, ok},
-      {"1e+3", 1000.0L, ok},
-      {"1e-3", 0.001L, ok},
-      {"5.", 5.0L, ok},
-      {".5", 0.5L, ok},
-      {"1.e2", 100.0L, ok},
-      {".5e1", 5.0L, ok},
-      {"-.5E-1", -0.05L, ok},
-      {"+5", 5.0L, ok},
-      {"-5", -5.0L, ok},
-      {"00012.50", 12.5L, ok},
-      {"0.1", 0.1L, ok},
-      {"-2.5e-1", -0.25L, ok},
-      {"123456789012345678901234567890", 123456789012345678901234567890.0L, ok},
+      {"1e3", {plus, 0x4008, 0xFA00000000000000}},
+      {"1E3", {plus, 0x4008, 0xFA00000000000000}},
+      {"1e+3", {plus, 0x4008, 0xFA00000000000000}},
+      {"1e-3", {plus, 0x3FF5, 0x83126E978D4FDF3B}},
+      {"5.", {plus, 0x4001, 0xA000000000000000}},
+      {".5", {plus, 0x3FFE, 0x8000000000000000}},
+      {"1.e2", {plus, 0x4005, 0xC800000000000000}},
+      {".5e1", {plus, 0x4001, 0xA000000000000000}},
+      {"-.5E-1", {minus, 0x3FFA, 0xCCCCCCCCCCCCCCCD}},
+      {"+5", {plus, 0x4001, 0xA000000000000000}},
+      {"-5", {minus, 0x4001, 0xA000000000000000}},
+      {"00012.50", {plus, 0x4002, 0xC800000000000000}},
+      {"0.1", {plus, 0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+      {"-2.5e-1", {minus, 0x3FFD, 0x8000000000000000}},
+      {"123456789012345678901234567890", {plus, 0x405F, 0xC77487FB61B9F077}},
       {"3.14159265358979323846264338327950288419716939937510582097494459",
-       3.14159265358979323846264338327950288419716939937510582097494459L, ok},
-      {"1e0000000000000000000000000000000000000000000000000000000000003", 1000.0L, ok},
+       {plus, 0x4000, 0xC90FDAA22168C235}},
+      {"1e0000000000000000000000000000000000000000000000000000000000003",
+       {plus, 0x4008, 0xFA00000000000000}},
       // Mantissas without digits read as zero with the token's sign.
-      {".", 0.0L, ok},
-      {"-.", -0.0L, ok},
-      {"+.", 0.0L, ok},
-      {"e5", 0.0L, ok},
-      {"+e3", 0.0L, ok},
-      {"-e3", -0.0L, ok},
-      {".e-7", 0.0L, ok},
-      {"0", 0.0L, ok},
-      {"-0", -0.0L, ok},
-      {"-0.000", -0.0L, ok},
+      {".", {plus, 0x0000, 0x0000000000000000}},
+      {"-.", {minus, 0x0000, 0x0000000000000000}},
+      {"+.", {plus, 0x0000, 0x0000000000000000}},
+      {"e5", {plus, 0x0000, 0x0000000000000000}},
+      {"+e3", {plus, 0x0000, 0x0000000000000000}},
+      {"-e3", {minus, 0x0000, 0x0000000000000000}},
+      {".e-7", {plus, 0x0000, 0x0000000000000000}},
+      {"0", {plus, 0x0000, 0x0000000000000000}},
+      {"-0", {minus, 0x0000, 0x0000000000000000}},
+      {"-0.000", {minus, 0x0000, 0x0000000000000000}},
   });
 }
 
@@ -119,47 +118,48 @@ TEST(RealReaderSyntax, AcceptedShapes) {
 // met before the offending character: no sign, point or exponent applied.
 TEST(RealReaderSyntax, RejectedShapesKeepTheirLeadingDigits) {
   expect_rows({
-      {"+", 0.0L, invalid},
-      {"-", 0.0L, invalid},
-      {"e", 0.0L, invalid},
-      {"1e", 1.0L, invalid},
-      {"1e+", 1.0L, invalid},
-      {"1e-", 1.0L, invalid},
-      {"1.5e", 15.0L, invalid},
-      {"1.5x", 15.0L, invalid},
-      {"-12.34e5x", 1234.0L, invalid},
-      {"-7x", 7.0L, invalid},
-      {"-.5x", 5.0L, invalid},
-      {".x", 0.0L, invalid},
-      {"1e5x", 1.0L, invalid},
-      {"1e5e5", 1.0L, invalid},
-      {"1e5.5", 1.0L, invalid},
-      {"1,5", 1.0L, invalid},
-      {"1..5", 1.0L, invalid},
-      {"1.5.2", 15.0L, invalid},
-      {"++1", 0.0L, invalid},
-      {"1+", 1.0L, invalid},
-      {"x", 0.0L, invalid},
-      {"0x10", 0.0L, invalid},
-      {"$10", 0.0L, invalid},
-      {"inf", 0.0L, invalid},
-      {"-inf", 0.0L, invalid},
-      {"nan", 0.0L, invalid},
-      {"\xB5", 0.0L, invalid},
-      {"12\xC0", 12.0L, invalid},
+      {"+", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"-", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"e", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"1e", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1e+", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1e-", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1.5e", {plus, 0x4002, 0xF000000000000000, invalid}},
+      {"1.5x", {plus, 0x4002, 0xF000000000000000, invalid}},
+      {"-12.34e5x", {plus, 0x4009, 0x9A40000000000000, invalid}},
+      {"-7x", {plus, 0x4001, 0xE000000000000000, invalid}},
+      {"-.5x", {plus, 0x4001, 0xA000000000000000, invalid}},
+      {".x", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"1e5x", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1e5e5", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1e5.5", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1,5", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1..5", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"1.5.2", {plus, 0x4002, 0xF000000000000000, invalid}},
+      {"++1", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"1+", {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"x", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"0x10", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"$10", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"inf", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"-inf", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"nan", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"\xB5", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"12\xC0", {plus, 0x4002, 0xC000000000000000, invalid}},
       {"1\xFF"
        "5",
-       1.0L, invalid},
-      {"12345678901234567890x", 12345678901234567890.0L, invalid},
+       {plus, 0x3FFF, 0x8000000000000000, invalid}},
+      {"12345678901234567890x", {plus, 0x403E, 0xAB54A98CEB1F0AD2, invalid}},
       // The whole number is rounded to the nearest extended value, ties to even:
       // 2^64 + 1 lies halfway between 2^64 and 2^64 + 2; 2^65 + 3 rounds up.
-      {"18446744073709551617x", 18446744073709551616.0L, invalid},
-      {"36893488147419103235x", 36893488147419103236.0L, invalid},
+      {"18446744073709551617x", {plus, 0x403F, 0x8000000000000000, invalid}},
+      {"36893488147419103235x", {plus, 0x4040, 0x8000000000000001, invalid}},
       {"123456789012345678901234567890123456789012345678901234567890123x",
-       123456789012345678901234567890123456789012345678901234567890123.0L, invalid},
+       {plus, 0x40CD, 0x99A79A363AFDAD5E, invalid}},
       // Never formed by the number reading: nothing, and more than 64 bytes.
-      {"", 0.0L, invalid},
-      {"11111111111111111111111111111111111111111111111111111111111111111", 0.0L, invalid},
+      {"", {plus, 0x0000, 0x0000000000000000, invalid}},
+      {"11111111111111111111111111111111111111111111111111111111111111111",
+       {plus, 0x0000, 0x0000000000000000, invalid}},
   });
 }
 
@@ -168,33 +168,40 @@ TEST(RealReaderSyntax, RejectedShapesKeepTheirLeadingDigits) {
 // non-zero digit is always zero.
 TEST(RealReaderExponent, BoundsOnTheAdjustedExponent) {
   expect_rows({
-      {"1e5120", infinity, ok},
-      {"-1e5120", -infinity, ok},
-      {"0.1e5121", infinity, ok},
-      {"0.001e5123", infinity, ok},
-      {"-1e+000000000000000000000000000000000000000000000000000000005120", -infinity, ok},
-      {"9e99999999999999999999999999999999999999999999999999999999999999", infinity, ok},
+      {"1e5120", {plus, 0x7FFF, 0x8000000000000000}},
+      {"-1e5120", {minus, 0x7FFF, 0x8000000000000000}},
+      {"0.1e5121", {plus, 0x7FFF, 0x8000000000000000}},
+      {"0.001e5123", {plus, 0x7FFF, 0x8000000000000000}},
+      {"-1e+000000000000000000000000000000000000000000000000000000005120",
+       {minus, 0x7FFF, 0x8000000000000000}},
+      {"9e99999999999999999999999999999999999999999999999999999999999999",
+       {plus, 0x7FFF, 0x8000000000000000}},
       // Just inside: the value is computed, and it is far too large.
-      {"1e5119", infinity, overflow},
-      {"-1e5119", -infinity, overflow},
-      {"0.001e5122", infinity, overflow},
-      {"1000e5117", infinity, overflow},
-      {"1e-5120", 0.0L, ok},
-      {"-1e-5120", -0.0L, ok},
-      {"5e-5120", 0.0L, ok},
-      {"1000e-5122", 0.0L, ok},
-      {"-9e-999999999999999999999999999999999999999999999999999999999999", -0.0L, ok},
-      {"1e-5119", 0.0L, ok},
-      {"-1e-5119", -0.0L, ok},
-      {"9999999999999999999999999999999999999999999999999999999999e-5119", 0.0L, ok},
-      {"9999999999999999999999999999999999999999999999999999999999e5060", infinity, overflow},
+      {"1e5119", {plus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"-1e5119", {minus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"0.001e5122", {plus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"1000e5117", {plus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"1e-5120", {plus, 0x0000, 0x0000000000000000}},
+      {"-1e-5120", {minus, 0x0000, 0x0000000000000000}},
+      {"5e-5120", {plus, 0x0000, 0x0000000000000000}},
+      {"1000e-5122", {plus, 0x0000, 0x0000000000000000}},
+      {"-9e-999999999999999999999999999999999999999999999999999999999999",
+       {minus, 0x0000, 0x0000000000000000}},
+      {"1e-5119", {plus, 0x0000, 0x0000000000000000}},
+      {"-1e-5119", {minus, 0x0000, 0x0000000000000000}},
+      {"9999999999999999999999999999999999999999999999999999999999e-5119",
+       {plus, 0x0000, 0x0000000000000000}},
+      {"9999999999999999999999999999999999999999999999999999999999e5060",
+       {plus, 0x7FFF, 0x8000000000000000, overflow}},
       // No non-zero digit: zero with the token's sign, whatever the exponent.
-      {"0e5120", 0.0L, ok},
-      {"-0e5120", -0.0L, ok},
-      {"e6000", 0.0L, ok},
-      {"-e6000", -0.0L, ok},
-      {"0.000e99999999999999999999999999999999999999999999999999999999", 0.0L, ok},
-      {"000e-99999999999999999999999999999999999999999999999999999999", 0.0L, ok},
+      {"0e5120", {plus, 0x0000, 0x0000000000000000}},
+      {"-0e5120", {minus, 0x0000, 0x0000000000000000}},
+      {"e6000", {plus, 0x0000, 0x0000000000000000}},
+      {"-e6000", {minus, 0x0000, 0x0000000000000000}},
+      {"0.000e99999999999999999999999999999999999999999999999999999999",
+       {plus, 0x0000, 0x0000000000000000}},
+      {"000e-99999999999999999999999999999999999999999999999999999999",
+       {plus, 0x0000, 0x0000000000000000}},
   });
 }
 
@@ -203,16 +210,19 @@ TEST(RealReaderExponent, BoundsOnTheAdjustedExponent) {
 // mantissas are that halfway point cut to 57 or 58 digits, and one unit above.
 TEST(RealReaderOverflow, LargestValueAndTheHalfwayPoint) {
   expect_rows({
-      {"1.18973149535723176502e4932", largest, ok},
-      {"-1.18973149535723176502e4932", -largest, ok},
-      {"1.18973149535723176505e4932", largest, ok},
-      {"11897314953572317650535115898294886679662540046955672189564e4874", largest, ok},
-      {"11897314953572317650535115898294886679662540046955672189565e4874", infinity, overflow},
-      {"-118973149535723176505351158982948866796625400469556721896e4876", -infinity, overflow},
-      {"1.18973149535723176506e4932", infinity, overflow},
-      {"1.2e4932", infinity, overflow},
-      {"1e4932", 1e4932L, ok},
-      {"1e4933", infinity, overflow},
+      {"1.18973149535723176502e4932", {plus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}},
+      {"-1.18973149535723176502e4932", {minus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}},
+      {"1.18973149535723176505e4932", {plus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}},
+      {"11897314953572317650535115898294886679662540046955672189564e4874",
+       {plus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}},
+      {"11897314953572317650535115898294886679662540046955672189565e4874",
+       {plus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"-118973149535723176505351158982948866796625400469556721896e4876",
+       {minus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"1.18973149535723176506e4932", {plus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"1.2e4932", {plus, 0x7FFF, 0x8000000000000000, overflow}},
+      {"1e4932", {plus, 0x7FFE, 0xD72CB2A95C7EF6CD}},
+      {"1e4933", {plus, 0x7FFF, 0x8000000000000000, overflow}},
   });
 }
 
@@ -221,47 +231,52 @@ TEST(RealReaderOverflow, LargestValueAndTheHalfwayPoint) {
 // zero. Long mantissas are halfway points cut to 57 or 58 digits, and one
 // unit above.
 TEST(RealReaderSubnormal, RoundingAtTheLastDenormalBit) {
-  const long double two_denormals = from_parts(false, 0, 2);
-  const long double three_denormals = from_parts(false, 0, 3);
   expect_rows({
-      {"3.64519953188247460252e-4951", smallest_denormal, ok},
-      {"-3.64519953188247460252e-4951", -smallest_denormal, ok},
-      {"3.36210314311209350626e-4932", smallest_normal, ok},
+      {"3.64519953188247460252e-4951", {plus, 0x0000, 0x0000000000000001}},
+      {"-3.64519953188247460252e-4951", {minus, 0x0000, 0x0000000000000001}},
+      {"3.36210314311209350626e-4932", {plus, 0x0001, 0x8000000000000000}},
       // Half of the smallest denormal, 2^-16446.
-      {"1822599765941237301264202966809709908199525407846781671860e-5008", 0.0L, ok},
-      {"-182259976594123730126420296680970990819952540784678167186e-5007", -0.0L, ok},
-      {"1822599765941237301264202966809709908199525407846781671861e-5008", smallest_denormal, ok},
-      {"1.8e-4951", 0.0L, ok},
-      {"1.9e-4951", smallest_denormal, ok},
-      {"1e-4960", 0.0L, ok},
-      {"-1e-4960", -0.0L, ok},
+      {"1822599765941237301264202966809709908199525407846781671860e-5008",
+       {plus, 0x0000, 0x0000000000000000}},
+      {"-182259976594123730126420296680970990819952540784678167186e-5007",
+       {minus, 0x0000, 0x0000000000000000}},
+      {"1822599765941237301264202966809709908199525407846781671861e-5008",
+       {plus, 0x0000, 0x0000000000000001}},
+      {"1.8e-4951", {plus, 0x0000, 0x0000000000000000}},
+      {"1.9e-4951", {plus, 0x0000, 0x0000000000000001}},
+      {"1e-4960", {plus, 0x0000, 0x0000000000000000}},
+      {"-1e-4960", {minus, 0x0000, 0x0000000000000000}},
       // 1.5 and 2.5 times the smallest denormal.
-      {"5467799297823711903792608900429129724598576223540345015581e-5008", smallest_denormal, ok},
-      {"5467799297823711903792608900429129724598576223540345015582e-5008", two_denormals, ok},
-      {"9112998829706186506321014834048549540997627039233908359302e-5008", two_denormals, ok},
-      {"9112998829706186506321014834048549540997627039233908359303e-5008", three_denormals, ok},
-      {"5.4e-4951", smallest_denormal, ok},
-      {"5.5e-4951", two_denormals, ok},
+      {"5467799297823711903792608900429129724598576223540345015581e-5008",
+       {plus, 0x0000, 0x0000000000000001}},
+      {"5467799297823711903792608900429129724598576223540345015582e-5008",
+       {plus, 0x0000, 0x0000000000000002}},
+      {"9112998829706186506321014834048549540997627039233908359302e-5008",
+       {plus, 0x0000, 0x0000000000000002}},
+      {"9112998829706186506321014834048549540997627039233908359303e-5008",
+       {plus, 0x0000, 0x0000000000000003}},
+      {"5.4e-4951", {plus, 0x0000, 0x0000000000000001}},
+      {"5.5e-4951", {plus, 0x0000, 0x0000000000000002}},
       // Halfway between the largest denormal and the smallest normal value.
-      {"3362103143112093506080417840727628872471659048165500249288e-4989", largest_denormal, ok},
-      {"3362103143112093506080417840727628872471659048165500249289e-4989", smallest_normal, ok},
+      {"3362103143112093506080417840727628872471659048165500249288e-4989",
+       {plus, 0x0000, 0x7FFFFFFFFFFFFFFF}},
+      {"3362103143112093506080417840727628872471659048165500249289e-4989",
+       {plus, 0x0001, 0x8000000000000000}},
   });
 }
 
 // Exact halfway cases that fit a token go to the even significand.
 TEST(RealReaderRounding, ExactTiesGoToEven) {
   expect_rows({
-      {"18446744073709551617", 18446744073709551616.0L, ok},
-      {"18446744073709551619", 18446744073709551620.0L, ok},
-      {"-18446744073709551619", -18446744073709551620.0L, ok},
-      {"9223372036854775808.5", 9223372036854775808.0L, ok},
-      {"9223372036854775809.5", 9223372036854775810.0L, ok},
-      {"0.92233720368547758085e19", 9223372036854775808.0L, ok},
-      {"92233720368547758095e-1", 9223372036854775810.0L, ok},
+      {"18446744073709551617", {plus, 0x403F, 0x8000000000000000}},
+      {"18446744073709551619", {plus, 0x403F, 0x8000000000000002}},
+      {"-18446744073709551619", {minus, 0x403F, 0x8000000000000002}},
+      {"9223372036854775808.5", {plus, 0x403E, 0x8000000000000000}},
+      {"9223372036854775809.5", {plus, 0x403E, 0x8000000000000002}},
+      {"0.92233720368547758085e19", {plus, 0x403E, 0x8000000000000000}},
+      {"92233720368547758095e-1", {plus, 0x403E, 0x8000000000000002}},
   });
 }
-
-#endif  // X87_ORACLE
 
 // ---------------------------------------------------------------------------
 // Exact oracle for generated tokens.

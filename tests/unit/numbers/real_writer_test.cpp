@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <random>
 #include <string>
 
+#include "bits80.h"
 #include "exact_decimal.h"
 #include "extended.h"
 #include "random_extended.h"
 #include "real_forms.h"
-#include "x87_oracle.h"
 
 namespace {
 
@@ -23,136 +21,148 @@ using exact::expected_fixed_text;
 using exact::four_digit_exponent;
 using exact::Tie;
 
-// The tables' inputs are long double values of the x87 format.
-#if X87_ORACLE
-
-constexpr long double infinity = std::numeric_limits<long double>::infinity();
+// The tables' values are written out bit for bit (bits80.h), with the number
+// each stands for, which the x87 host reads back as a second check.
+using bits80::minus;
+using bits80::Named80;
+using bits80::plus;
 
 std::string blanks(int count) { return std::string(count, ' '); }
 
 // --- Checkers ----------------------------------------------------------------
 
-void expect_default(long double value, const std::string& expected) {
-  EXPECT_EQ(console::default_real_form(x87::to_extended(value)).view(), expected)
-      << "value " << static_cast<double>(value);
+void expect_default(const Named80& value, const std::string& expected) {
+  EXPECT_EQ(console::default_real_form(value.value()).view(), expected) << "value " << value.name;
+  EXPECT_EQ(bits80::name_mismatch(value), "");
 }
 
 struct FixedCase {
-  long double value;
+  Named80 value;
   int width;
   int decimals;
   std::string expected;
 };
 
 void expect_fixed(const FixedCase& row) {
-  EXPECT_EQ(console::fixed_real_form(x87::to_extended(row.value), row.width, row.decimals).view(),
+  EXPECT_EQ(console::fixed_real_form(row.value.value(), row.width, row.decimals).view(),
             row.expected)
-      << "value " << static_cast<double>(row.value) << ", width " << row.width << ", decimals "
-      << row.decimals;
+      << "value " << row.value.name << ", width " << row.width << ", decimals " << row.decimals;
+  EXPECT_EQ(bits80::name_mismatch(row.value), "");
 }
 
 struct LayoutCase {
-  long double value;
+  Named80 value;
   int digits;
   std::string expected;
 };
 
 void expect_layout(const LayoutCase& row) {
-  EXPECT_EQ(console::exponent_layout(x87::to_extended(row.value), row.digits).view(), row.expected)
-      << "value " << static_cast<double>(row.value) << ", digits " << row.digits;
+  EXPECT_EQ(console::exponent_layout(row.value.value(), row.digits).view(), row.expected)
+      << "value " << row.value.name << ", digits " << row.digits;
+  EXPECT_EQ(bits80::name_mismatch(row.value), "");
 }
 
 // --- Default real form -------------------------------------------------------
 
 TEST(RealWriterTest, DefaultFormWritesTheSignMantissaAndFourDigitExponent) {
-  expect_default(1.5L, " 1.50000000000000E+0000");
-  expect_default(-0.1L, "-1.00000000000000E-0001");
-  expect_default(0.1, " 1.00000000000000E-0001");
-  expect_default(0.0L, " 0.00000000000000E+0000");
-  expect_default(-0.0L, "-0.00000000000000E+0000");
-  expect_default(255.0L, " 2.55000000000000E+0002");
-  expect_default(-5.0L, "-5.00000000000000E+0000");
-  expect_default(42.0L, " 4.20000000000000E+0001");
-  expect_default(123456789.0L, " 1.23456789000000E+0008");
-  expect_default(0.000123L, " 1.23000000000000E-0004");
-  expect_default(1e100L, " 1.00000000000000E+0100");
-  expect_default(1e-100L, " 1.00000000000000E-0100");
-  expect_default(static_cast<long double>(-9223372036854775807LL - 1), "-9.22337203685478E+0018");
+  expect_default({"1.5", {plus, 0x3FFF, 0xC000000000000000}}, " 1.50000000000000E+0000");
+  expect_default({"-0.1", {minus, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, "-1.00000000000000E-0001");
+  expect_default({"double 0.1", {plus, 0x3FFB, 0xCCCCCCCCCCCCD000}}, " 1.00000000000000E-0001");
+  expect_default({"0.0", {plus, 0x0000, 0x0000000000000000}}, " 0.00000000000000E+0000");
+  expect_default({"-0.0", {minus, 0x0000, 0x0000000000000000}}, "-0.00000000000000E+0000");
+  expect_default({"255.0", {plus, 0x4006, 0xFF00000000000000}}, " 2.55000000000000E+0002");
+  expect_default({"-5.0", {minus, 0x4001, 0xA000000000000000}}, "-5.00000000000000E+0000");
+  expect_default({"42.0", {plus, 0x4004, 0xA800000000000000}}, " 4.20000000000000E+0001");
+  expect_default({"123456789.0", {plus, 0x4019, 0xEB79A2A000000000}}, " 1.23456789000000E+0008");
+  expect_default({"0.000123", {plus, 0x3FF2, 0x80F98FA376922D95}}, " 1.23000000000000E-0004");
+  expect_default({"1e100", {plus, 0x414B, 0x924D692CA61BE758}}, " 1.00000000000000E+0100");
+  expect_default({"1e-100", {plus, 0x3EB2, 0xDFF9772470297EBD}}, " 1.00000000000000E-0100");
+  expect_default({"-9223372036854775808", {minus, 0x403E, 0x8000000000000000}},
+                 "-9.22337203685478E+0018");
 }
 
 TEST(RealWriterTest, DefaultFormRoundsTheFirstDecimalHalfUpAtTheSixteenthDigit) {
   // Exact 16-digit integers: ties to even would give ...00 and ...02.
-  expect_default(1000000000000005.0L, " 1.00000000000001E+0015");
-  expect_default(1000000000000025.0L, " 1.00000000000003E+0015");
-  expect_default(-1000000000000005.0L, "-1.00000000000001E+0015");
-  expect_default(1000000000000004.0L, " 1.00000000000000E+0015");
+  expect_default({"1000000000000005.0", {plus, 0x4030, 0xE35FA931A0014000}},
+                 " 1.00000000000001E+0015");
+  expect_default({"1000000000000025.0", {plus, 0x4030, 0xE35FA931A0064000}},
+                 " 1.00000000000003E+0015");
+  expect_default({"-1000000000000005.0", {minus, 0x4030, 0xE35FA931A0014000}},
+                 "-1.00000000000001E+0015");
+  expect_default({"1000000000000004.0", {plus, 0x4030, 0xE35FA931A0010000}},
+                 " 1.00000000000000E+0015");
   // The carry into a new digit raises the exponent.
-  expect_default(9.9999999999999999L, " 1.00000000000000E+0001");
-  expect_default(999999999999999.5L, " 1.00000000000000E+0015");
+  expect_default({"9.9999999999999999", {plus, 0x4002, 0x9FFFFFFFFFFFFF8D}},
+                 " 1.00000000000000E+0001");
+  expect_default({"999999999999999.5", {plus, 0x4030, 0xE35FA9319FFFE000}},
+                 " 1.00000000000000E+0015");
   // Double rounding: 1.00000000000000499992e20 keeps 19 digits first
   // (1.000000000000005000), which then round up, although the exact value
   // lies below the half.
-  expect_default(100000000000000499992.0L, " 1.00000000000001E+0020");
+  expect_default({"100000000000000499992.0", {plus, 0x4041, 0xAD78EBC5AC62F423}},
+                 " 1.00000000000001E+0020");
 }
 
 TEST(RealWriterTest, DefaultFormOfLongIntegersFollowsTheEighteenOrNineteenDigitRule) {
-  expect_default(static_cast<long double>(1234567890123456789LL), " 1.23456789012346E+0018");
-  expect_default(static_cast<long double>(9223372036854775807LL), " 9.22337203685478E+0018");
-  expect_default(static_cast<long double>(1000000000000000001LL), " 1.00000000000000E+0018");
+  expect_default({"1234567890123456789", {plus, 0x403B, 0x891087A3EF4C08A8}},
+                 " 1.23456789012346E+0018");
+  expect_default({"9223372036854775807", {plus, 0x403D, 0xFFFFFFFFFFFFFFFE}},
+                 " 9.22337203685478E+0018");
+  expect_default({"1000000000000000001", {plus, 0x403A, 0xDE0B6B3A76400010}},
+                 " 1.00000000000000E+0018");
   // At 19 digits the written text still has 15: only the 20-digit layout shows
   // the 19th digit.
-  expect_layout(
-      {static_cast<long double>(1000000000000000001LL), 20, " 1.0000000000000000010E+0018"});
-  expect_layout(
-      {static_cast<long double>(1234567890123456789LL), 20, " 1.2345678901234567900E+0018"});
+  expect_layout({{"1000000000000000001", {plus, 0x403A, 0xDE0B6B3A76400010}},
+                 20,
+                 " 1.0000000000000000010E+0018"});
+  expect_layout({{"1234567890123456789", {plus, 0x403B, 0x891087A3EF4C08A8}},
+                 20,
+                 " 1.2345678901234567900E+0018"});
 }
 
 TEST(RealWriterTest, DefaultFormOfTheExtremeValues) {
-  using Limits = std::numeric_limits<long double>;
-  expect_default(Limits::max(), " 1.18973149535723E+4932");
-  expect_default(-Limits::max(), "-1.18973149535723E+4932");
-  expect_default(Limits::min(), " 3.36210314311209E-4932");
-  expect_default(Limits::denorm_min(), " 3.64519953188247E-4951");
-  expect_default(-Limits::denorm_min(), "-3.64519953188247E-4951");
-  expect_default(Limits::min() - Limits::denorm_min(), " 3.36210314311209E-4932");
+  expect_default({"the largest", {plus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}}, " 1.18973149535723E+4932");
+  expect_default({"minus the largest", {minus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}},
+                 "-1.18973149535723E+4932");
+  expect_default({"the smallest normal", {plus, 0x0001, 0x8000000000000000}},
+                 " 3.36210314311209E-4932");
+  expect_default({"the smallest denormal", {plus, 0x0000, 0x0000000000000001}},
+                 " 3.64519953188247E-4951");
+  expect_default({"minus the smallest denormal", {minus, 0x0000, 0x0000000000000001}},
+                 "-3.64519953188247E-4951");
+  expect_default({"the largest denormal", {plus, 0x0000, 0x7FFFFFFFFFFFFFFF}},
+                 " 3.36210314311209E-4932");
 }
 
 TEST(RealWriterTest, NonFiniteValuesAreRightAlignedInTheLayoutField) {
-  const long double nan = std::numeric_limits<long double>::quiet_NaN();
-  expect_default(infinity, blanks(19) + "+Inf");
-  expect_default(-infinity, blanks(19) + "-Inf");
-  expect_default(nan, blanks(20) + "Nan");
-  expect_default(-nan, blanks(20) + "Nan");
-  expect_default(std::numeric_limits<long double>::signaling_NaN(), blanks(20) + "Nan");
-  expect_layout({infinity, 2, blanks(6) + "+Inf"});
-  expect_layout({nan, 2, blanks(7) + "Nan"});
+  expect_default({"inf", {plus, 0x7FFF, 0x8000000000000000}}, blanks(19) + "+Inf");
+  expect_default({"-inf", {minus, 0x7FFF, 0x8000000000000000}}, blanks(19) + "-Inf");
+  expect_default({"nan", {plus, 0x7FFF, 0xC000000000000000}}, blanks(20) + "Nan");
+  expect_default({"-nan", {minus, 0x7FFF, 0xC000000000000000}}, blanks(20) + "Nan");
+  expect_default({"signalling NaN", {plus, 0x7FFF, 0xA000000000000000}}, blanks(20) + "Nan");
+  expect_layout({{"inf", {plus, 0x7FFF, 0x8000000000000000}}, 2, blanks(6) + "+Inf"});
+  expect_layout({{"nan", {plus, 0x7FFF, 0xC000000000000000}}, 2, blanks(7) + "Nan"});
   // Encodings no x87 arithmetic produces: a pseudo-infinity (no integer bit)
   // and an unnormal; both are invalid operands, written as Nan.
-  Extended pseudo_infinity;
-  pseudo_infinity.biased_exponent = Extended::max_biased_exponent;
-  pseudo_infinity.significand = 0;
-  expect_default(x87::to_long_double(pseudo_infinity), blanks(20) + "Nan");
-  Extended unnormal;
-  unnormal.biased_exponent = Extended::exponent_bias;
-  unnormal.significand = 1;
-  expect_default(x87::to_long_double(unnormal), blanks(20) + "Nan");
+  expect_default({"pseudo-infinity", {plus, 0x7FFF, 0x0000000000000000}}, blanks(20) + "Nan");
+  expect_default({"unnormal", {plus, 0x3FFF, 0x0000000000000001}}, blanks(20) + "Nan");
 }
 
 TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes) {
   const LayoutCase rows[] = {
-      {1e40L, 2, " 1.0E+0040"},
-      {1.5L, 1, " 2.E+0000"},
-      {9.96L, 2, " 1.0E+0001"},
-      {-9.94L, 2, "-9.9E+0000"},
-      {0.0L, 3, " 0.00E+0000"},
-      {-0.0L, 1, "-0.E+0000"},
+      {{"1e40", {plus, 0x4083, 0xEB194F8E1AE525FD}}, 2, " 1.0E+0040"},
+      {{"1.5", {plus, 0x3FFF, 0xC000000000000000}}, 1, " 2.E+0000"},
+      {{"9.96", {plus, 0x4002, 0x9F5C28F5C28F5C29}}, 2, " 1.0E+0001"},
+      {{"-9.94", {minus, 0x4002, 0x9F0A3D70A3D70A3D}}, 2, "-9.9E+0000"},
+      {{"0.0", {plus, 0x0000, 0x0000000000000000}}, 3, " 0.00E+0000"},
+      {{"-0.0", {minus, 0x0000, 0x0000000000000000}}, 1, "-0.E+0000"},
       // 0.1 keeps 19 digits (e = -4, D = -1), 1/3 keeps 18.
-      {0.1L, 20, " 1.0000000000000000000E-0001"},
-      {1.0L / 3, 20, " 3.3333333333333333300E-0001"},
-      {1.0L / 3, 18, " 3.33333333333333333E-0001"},
+      {{"0.1", {plus, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, 20, " 1.0000000000000000000E-0001"},
+      {{"1/3", {plus, 0x3FFD, 0xAAAAAAAAAAAAAAAB}}, 20, " 3.3333333333333333300E-0001"},
+      {{"1/3", {plus, 0x3FFD, 0xAAAAAAAAAAAAAAAB}}, 18, " 3.33333333333333333E-0001"},
       // Digit counts are limited to what fits in the buffer.
-      {1.0L, 0, " 1.E+0000"},
-      {1.0L, 500, " 1." + std::string(119, '0') + "E+0000"},
+      {{"1.0", {plus, 0x3FFF, 0x8000000000000000}}, 0, " 1.E+0000"},
+      {{"1.0", {plus, 0x3FFF, 0x8000000000000000}}, 500, " 1." + std::string(119, '0') + "E+0000"},
   };
   for (const auto& row : rows) expect_layout(row);
 }
@@ -161,95 +171,108 @@ TEST(RealWriterTest, ExponentLayoutWritesTheAskedDigitsPaddingBeyondTheKeptOnes)
 
 TEST(RealWriterTest, FixedFormWithTwoDecimalsRoundsTheFirstDecimalHalfUp) {
   const FixedCase rows[] = {
-      {1.5L, 2, 2, "1.50"},
-      {-0.1L, 2, 2, "-0.10"},
-      {42.0L, 2, 2, "42.00"},
-      {1.6666666666666667, 2, 2, "1.67"},
-      {0.125L, 2, 2, "0.13"},
-      {0.005L, 2, 2, "0.01"},
-      {1e-5L, 2, 2, "0.00"},
+      {{"1.5", {plus, 0x3FFF, 0xC000000000000000}}, 2, 2, "1.50"},
+      {{"-0.1", {minus, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, 2, 2, "-0.10"},
+      {{"42.0", {plus, 0x4004, 0xA800000000000000}}, 2, 2, "42.00"},
+      {{"double 1.6666666666666667", {plus, 0x3FFF, 0xD555555555555800}}, 2, 2, "1.67"},
+      {{"0.125", {plus, 0x3FFC, 0x8000000000000000}}, 2, 2, "0.13"},
+      {{"0.005", {plus, 0x3FF7, 0xA3D70A3D70A3D70A}}, 2, 2, "0.01"},
+      {{"1e-5", {plus, 0x3FEE, 0xA7C5AC471B478423}}, 2, 2, "0.00"},
       // The double nearest 2.675 lies below it; the 80-bit one above.
-      {2.675, 2, 2, "2.67"},
-      {2.675L, 2, 2, "2.68"},
-      {9.995, 2, 2, "9.99"},
-      {9.995L, 2, 2, "10.00"},
-      {0.0L, 2, 2, "0.00"},
-      {-0.0L, 2, 2, "-0.00"},
-      {-0.004L, 2, 2, "-0.00"},
-      {-0.005L, 2, 2, "-0.01"},
-      {1e36L, 2, 2, std::string("1") + std::string(36, '0') + ".00"},
+      {{"double 2.675", {plus, 0x4000, 0xAB33333333333000}}, 2, 2, "2.67"},
+      {{"2.675", {plus, 0x4000, 0xAB33333333333333}}, 2, 2, "2.68"},
+      {{"double 9.995", {plus, 0x4002, 0x9FEB851EB851E800}}, 2, 2, "9.99"},
+      {{"9.995", {plus, 0x4002, 0x9FEB851EB851EB85}}, 2, 2, "10.00"},
+      {{"0.0", {plus, 0x0000, 0x0000000000000000}}, 2, 2, "0.00"},
+      {{"-0.0", {minus, 0x0000, 0x0000000000000000}}, 2, 2, "-0.00"},
+      {{"-0.004", {minus, 0x3FF7, 0x83126E978D4FDF3B}}, 2, 2, "-0.00"},
+      {{"-0.005", {minus, 0x3FF7, 0xA3D70A3D70A3D70A}}, 2, 2, "-0.01"},
+      {{"1e36", {plus, 0x4076, 0xC097CE7BC90715B3}},
+       2,
+       2,
+       std::string("1") + std::string(36, '0') + ".00"},
   };
   for (const auto& row : rows) expect_fixed(row);
 }
 
 TEST(RealWriterTest, FixedFormOfLongIntegersWritesDigitsBeyondTheKeptOnesAsZero) {
   const FixedCase rows[] = {
-      {static_cast<long double>(1234567890123456789LL), 2, 2, "1234567890123456790.00"},
-      {static_cast<long double>(9223372036854775807LL), 2, 2, "9223372036854775810.00"},
-      {static_cast<long double>(1000000000000000001LL), 2, 2, "1000000000000000001.00"},
-      {static_cast<long double>(-9223372036854775807LL - 1), 2, 2, "-9223372036854775810.00"},
-      {123.456L, 2, 20, "123.45600000000000000000"},
-      {1.0L / 3, 2, 20, "0.33333333333333333000"},
+      {{"1234567890123456789", {plus, 0x403B, 0x891087A3EF4C08A8}}, 2, 2, "1234567890123456790.00"},
+      {{"9223372036854775807", {plus, 0x403D, 0xFFFFFFFFFFFFFFFE}}, 2, 2, "9223372036854775810.00"},
+      {{"1000000000000000001", {plus, 0x403A, 0xDE0B6B3A76400010}}, 2, 2, "1000000000000000001.00"},
+      {{"-9223372036854775808", {minus, 0x403E, 0x8000000000000000}},
+       2,
+       2,
+       "-9223372036854775810.00"},
+      {{"123.456", {plus, 0x4005, 0xF6E978D4FDF3B646}}, 2, 20, "123.45600000000000000000"},
+      {{"1/3", {plus, 0x3FFD, 0xAAAAAAAAAAAAAAAB}}, 2, 20, "0.33333333333333333000"},
   };
   for (const auto& row : rows) expect_fixed(row);
 }
 
 TEST(RealWriterTest, FixedFormHonoursWidthAndDecimals) {
   const FixedCase rows[] = {
-      {3.14159L, 10, 3, "     3.142"},
-      {-3.14159L, 10, 0, "        -3"},
-      {2.5L, 1, 0, "3"},
-      {-2.5L, 1, 0, "-3"},
-      {0.5L, 0, 0, "1"},
-      {0.4L, 0, 0, "0"},
-      {-0.4L, 0, 0, "-0"},
-      {12345.678L, 3, 1, "12345.7"},
+      {{"3.14159", {plus, 0x4000, 0xC90FCF80DC33721D}}, 10, 3, "     3.142"},
+      {{"-3.14159", {minus, 0x4000, 0xC90FCF80DC33721D}}, 10, 0, "        -3"},
+      {{"2.5", {plus, 0x4000, 0xA000000000000000}}, 1, 0, "3"},
+      {{"-2.5", {minus, 0x4000, 0xA000000000000000}}, 1, 0, "-3"},
+      {{"0.5", {plus, 0x3FFE, 0x8000000000000000}}, 0, 0, "1"},
+      {{"0.4", {plus, 0x3FFD, 0xCCCCCCCCCCCCCCCD}}, 0, 0, "0"},
+      {{"-0.4", {minus, 0x3FFD, 0xCCCCCCCCCCCCCCCD}}, 0, 0, "-0"},
+      {{"12345.678", {plus, 0x400C, 0xC0E6B645A1CAC083}}, 3, 1, "12345.7"},
       // Out-of-range arguments are limited: decimals to 0..20, width to 0..128.
-      {1.5L, -4, -1, "2"},
-      {0.25L, 2, 99, "0.25000000000000000000"},
-      {1.0L, 1000, 2, blanks(124) + "1.00"},
+      {{"1.5", {plus, 0x3FFF, 0xC000000000000000}}, -4, -1, "2"},
+      {{"0.25", {plus, 0x3FFD, 0x8000000000000000}}, 2, 99, "0.25000000000000000000"},
+      {{"1.0", {plus, 0x3FFF, 0x8000000000000000}}, 1000, 2, blanks(124) + "1.00"},
   };
   for (const auto& row : rows) expect_fixed(row);
 }
 
 TEST(RealWriterTest, FixedFormSwitchesToTheExponentLayoutAtTwoToThe120) {
-  const long double two_to_120 = std::ldexp(1.0L, 120);
-  const long double just_below = std::nextafter(two_to_120, 0.0L);
   // 2^120 - 2^56 = 1329227995784915872831749466242416640, 19 digits kept.
   const FixedCase rows[] = {
-      {just_below, 2, 2, "1329227995784915873" + std::string(18, '0') + ".00"},
-      {-just_below, 2, 2, "-1329227995784915873" + std::string(18, '0') + ".00"},
-      {two_to_120, 2, 2, " 1.3E+0036"},
-      {-two_to_120, 2, 2, "-1.3E+0036"},
-      {1e40L, 2, 2, " 1.0E+0040"},
-      {1e40, 2, 2, " 1.0E+0040"},
+      {{"2^120 - 2^56", {plus, 0x4076, 0xFFFFFFFFFFFFFFFF}},
+       2,
+       2,
+       "1329227995784915873" + std::string(18, '0') + ".00"},
+      {{"-(2^120 - 2^56)", {minus, 0x4076, 0xFFFFFFFFFFFFFFFF}},
+       2,
+       2,
+       "-1329227995784915873" + std::string(18, '0') + ".00"},
+      {{"2^120", {plus, 0x4077, 0x8000000000000000}}, 2, 2, " 1.3E+0036"},
+      {{"-2^120", {minus, 0x4077, 0x8000000000000000}}, 2, 2, "-1.3E+0036"},
+      {{"1e40", {plus, 0x4083, 0xEB194F8E1AE525FD}}, 2, 2, " 1.0E+0040"},
+      {{"double 1e40", {plus, 0x4083, 0xEB194F8E1AE52800}}, 2, 2, " 1.0E+0040"},
       // Digits width - 8, limited to 2..18, in a field of max(width, digits + 8).
-      {two_to_120, 9, 2, " 1.3E+0036"},
-      {two_to_120, 12, 2, " 1.329E+0036"},
-      {two_to_120, 15, 2, " 1.329228E+0036"},
-      {two_to_120, 40, 2, blanks(14) + " 1.32922799578491587E+0036"},
-      {std::numeric_limits<long double>::max(), 2, 2, " 1.2E+4932"},
-      {-std::numeric_limits<long double>::max(), 2, 0, "-1.2E+4932"},
+      {{"2^120", {plus, 0x4077, 0x8000000000000000}}, 9, 2, " 1.3E+0036"},
+      {{"2^120", {plus, 0x4077, 0x8000000000000000}}, 12, 2, " 1.329E+0036"},
+      {{"2^120", {plus, 0x4077, 0x8000000000000000}}, 15, 2, " 1.329228E+0036"},
+      {{"2^120", {plus, 0x4077, 0x8000000000000000}},
+       40,
+       2,
+       blanks(14) + " 1.32922799578491587E+0036"},
+      {{"the largest", {plus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}}, 2, 2, " 1.2E+4932"},
+      {{"minus the largest", {minus, 0x7FFE, 0xFFFFFFFFFFFFFFFF}}, 2, 0, "-1.2E+4932"},
   };
   for (const auto& row : rows) expect_fixed(row);
 }
 
 TEST(RealWriterTest, FixedFormOfTinyAndNonFiniteValues) {
-  using Limits = std::numeric_limits<long double>;
   const FixedCase rows[] = {
-      {Limits::min(), 2, 2, "0.00"},
-      {-Limits::denorm_min(), 2, 2, "-0.00"},
-      {Limits::denorm_min(), 2, 20, "0.00000000000000000000"},
-      {infinity, 2, 2, "+Inf"},
-      {-infinity, 2, 2, "-Inf"},
-      {Limits::quiet_NaN(), 2, 2, "Nan"},
-      {infinity, 6, 2, "  +Inf"},
-      {Limits::quiet_NaN(), 6, 2, "   Nan"},
+      {{"the smallest normal", {plus, 0x0001, 0x8000000000000000}}, 2, 2, "0.00"},
+      {{"minus the smallest denormal", {minus, 0x0000, 0x0000000000000001}}, 2, 2, "-0.00"},
+      {{"the smallest denormal", {plus, 0x0000, 0x0000000000000001}},
+       2,
+       20,
+       "0.00000000000000000000"},
+      {{"inf", {plus, 0x7FFF, 0x8000000000000000}}, 2, 2, "+Inf"},
+      {{"-inf", {minus, 0x7FFF, 0x8000000000000000}}, 2, 2, "-Inf"},
+      {{"nan", {plus, 0x7FFF, 0xC000000000000000}}, 2, 2, "Nan"},
+      {{"inf", {plus, 0x7FFF, 0x8000000000000000}}, 6, 2, "  +Inf"},
+      {{"nan", {plus, 0x7FFF, 0xC000000000000000}}, 6, 2, "   Nan"},
   };
   for (const auto& row : rows) expect_fixed(row);
 }
-
-#endif  // X87_ORACLE
 
 // --- Seeded random values against the exact oracle ---------------------------
 

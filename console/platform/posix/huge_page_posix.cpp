@@ -1,0 +1,11 @@
+// No hint for huge pages in the POSIX-only build: macOS has none, FreeBSD
+// promotes aligned 2 MiB runs to superpages by itself, the others ignore it.
+// The storage is aligned all the same (huge_page.h).
+
+#include "huge_page.h"
+
+namespace platform {
+
+void advise_huge_pages(void* /*start*/, std::size_t /*bytes*/) noexcept {}
+
+}  // namespace platform
