@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "compiler_marks.h"
 #include "token_limits.h"
 #include "token_map.h"
 
@@ -60,8 +61,7 @@ class Input {
   // bytes, found from the map of the buffer made at its refill. False, with
   // nothing consumed, for anything else (refills, Ctrl+Z in the buffer, the
   // limit): then next_token() must be used.
-  [[gnu::always_inline]] bool take_buffered_token(std::size_t max_length,
-                                                  std::string_view& token) noexcept {
+  ALWAYS_INLINE bool take_buffered_token(std::size_t max_length, std::string_view& token) noexcept {
     // The next run of the map, counted; next_run_ lies past them all when the
     // reading stands where the map's list does not serve (inside a token cut
     // at the limit, with no map).
@@ -108,20 +108,19 @@ class Input {
   // Makes at least one byte available; false at the end of input. Taken in
   // line by its callers: after the system call every return is likely
   // mispredicted, so each frame between it and the reading loop costs.
-  [[gnu::always_inline]] inline bool fill() noexcept;
+  ALWAYS_INLINE inline bool fill() noexcept;
   // A Ctrl+Z met: the end for good.
   void end_at_mark() noexcept;
   // What a 128-byte reader has looked at: the one rule that decides which
   // refills it has made, for every way of reading. The reading has looked at
   // every byte up to data_[at]: the separator or Ctrl+Z that stopped it, the
   // LF of a dropped line, the first byte of a refill.
-  [[gnu::always_inline]] void looked_at(std::size_t at) noexcept { seen_ = data_ + at + 1; }
+  ALWAYS_INLINE void looked_at(std::size_t at) noexcept { seen_ = data_ + at + 1; }
   // A token of `length` bytes read with `limit`, ending before data_[stop]:
   // a token shorter than its limit was stopped by the byte at `stop`, which
   // was looked at; one that reached its limit was stopped there without a
   // look at the next byte.
-  [[gnu::always_inline]] void token_ends(std::size_t stop, std::size_t length,
-                                         std::size_t limit) noexcept {
+  ALWAYS_INLINE void token_ends(std::size_t stop, std::size_t length, std::size_t limit) noexcept {
     looked_at(length < limit ? stop : stop - 1);
   }
   // The pieces of the latest view that no refill has reached go back.
