@@ -21,11 +21,7 @@
 namespace platform {
 namespace {
 
-// The largest block a peek asks for: the program's own pipe is grown to it.
-// Standard input's pipe is left as it is: growing it would let its writer run
-// further ahead, which changes what a writer that waits on a full pipe sees
-// (one that feeds the program's own input, say), and takes twice the user's
-// pipe quota; side by side it saved nothing measurable.
+// The largest block a peek asks for: the program's pipe is grown to it.
 constexpr std::size_t largest_peek = std::size_t{1} << 20;
 
 int copy_read = -1;  // the program's own pipe, which a peek fills
@@ -133,6 +129,17 @@ std::size_t enlarge(int fd) noexcept {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
+// Standard input's pipe grown to `size` where it is smaller, so that one peek
+// sees up to a block and its writer may run that far ahead: fewer peeks and
+// takes, each a system call. Only its capacity changes, never what it holds
+// or in what order; a refusal (a size above the system's limit for the user)
+// leaves it as it is.
+void enlarge_input(std::size_t size) noexcept {
+  const int now = fcntl(STDIN_FILENO, F_GETPIPE_SZ);
+  if (now <= 0 || static_cast<std::size_t>(now) >= size) return;
+  fcntl(STDIN_FILENO, F_SETPIPE_SZ, static_cast<int>(size));
+}
+
 }  // namespace
 
 // A pipe or FIFO only: tee refuses anything else. Whether the pipe lets
@@ -150,6 +157,7 @@ bool standard_input_pipe(PipeAccess& pipe) noexcept {
   }
   copy_read = ends[0];
   copy_write = ends[1];
+  enlarge_input(copy_capacity);
   null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
   pipe = {peek_input, input_holding, read_input, take_input};
   return true;
