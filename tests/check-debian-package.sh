@@ -90,7 +90,7 @@ if [ -z "$needed" ]; then
   [ -z "$(field Depends)" ] || fail "static programs, yet Depends: $(field Depends)"
   echo "static programs, no dependencies"
 else
-  [ -n "$(field Depends)" ] || fail "the programs load $(echo $needed), yet the package has no Depends"
+  [ -n "$(field Depends)" ] || fail "the programs load $(tr '\n' ' ' <<<"$needed"), yet the package has no Depends"
   echo "Depends: $(field Depends)"
 fi
 files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)"
@@ -215,7 +215,7 @@ $sudo dpkg -r "$package"
 left="$(while read -r path; do
   [ -e "$path" ] && ! grep -qxF "$path" <<<"$there_before" && echo "$path"
 done <<<"$paths" || true)"
-[ -z "$left" ] || fail "left after dpkg -r: $(echo $left)"
+[ -z "$left" ] || fail "left after dpkg -r: $(tr '\n' ' ' <<<"$left")"
 ! man -w numtour >/dev/null 2>&1 || fail "man still finds numtour: $(man -w numtour)"
 echo "nothing of $package is left ($(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || echo 'unknown to dpkg'))"
 
