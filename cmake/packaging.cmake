@@ -1,12 +1,14 @@
-# Installation and the release archive.
+# Installation, the release archive and the Debian package.
 #
-#   cmake --install build/release --prefix /opt/numtour   -> /opt/numtour/bin/numtour, bin/spanmean
+#   cmake --install build/release --prefix /opt/numtour   -> /opt/numtour/bin/numtour, bin/spanmean, share/man/...
+#   cmake --build --preset release --target package       -> build/release/numtour-spanmean_<version>_amd64.deb
 #   cmake --build --preset windows --target package       -> build/windows/numtour-spanmean-<version>-win64.zip
 #   cmake --build --preset windows32 --target package     -> build/windows32/numtour-spanmean-<version>-win32.zip
 #
 # The programs install their executables into bin/ themselves (numtour/ and
-# spanmean/ CMakeLists.txt); this file adds the Windows read-me and the archive
-# setup.
+# spanmean/ CMakeLists.txt); this file adds the Windows read-me, the manual
+# pages (cmake/manual_pages.cmake), the archive setup and, on Linux, the
+# Debian package's (cmake/debian_package.cmake).
 
 # The read-me with Windows line ends, so that every Windows text viewer shows
 # its lines apart, and with the UTF-8 byte-order mark, by which Notepad tells
@@ -37,4 +39,10 @@ endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
+if(NOT WIN32)
+  include(cmake/manual_pages.cmake)
+endif()
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include(cmake/debian_package.cmake)
+endif()
 include(CPack)
