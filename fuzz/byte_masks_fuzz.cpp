@@ -51,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = input.substr(start);
     const std::vector<Masks> plain = classified(Kernel::plain, bytes);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-      fuzz::expect(in_its_class(plain[at / block_size], at % block_size,
-                                static_cast<unsigned char>(bytes[at])),
+      if (in_its_class(plain[at / block_size], at % block_size,
+                       static_cast<unsigned char>(bytes[at]))) {
+        continue;
+      }
+      fuzz::expect(false,
                    "plain kernel, byte " + std::to_string(at) + " from " + std::to_string(start),
                    input);
     }
@@ -66,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const Kernel kernel : console::byte_masks::all_kernels) {
       if (kernel == Kernel::plain || !console::byte_masks::kernel_runs_here(kernel)) continue;
-      fuzz::expect(classified(kernel, bytes) == plain,
+      if (classified(kernel, bytes) == plain) continue;
+      fuzz::expect(false,
                    std::string(console::byte_masks::kernel_name(kernel)) +
                        " kernel against the plain one, from " + std::to_string(start),
                    input);
