@@ -20,6 +20,15 @@
 # For the keyboard shape also the plain iostreams peer (bench/peer.cpp, and
 # "unsynced", cut loose from stdio), goal half its time; and generator filling
 # of 10^7 elements echoed to a file against the floor, goal 1.2 times.
+# For the keyboard and full lines shapes also the targets, reported like the
+# goals but never failing the verdict (a star after the figure; a row that
+# misses one says SLOW all the same):
+# - from a file, against `wc -l` on the same file: at most 2 times its time;
+# - through a pipe, against `cat | wc -l` through the same pipe: at most 1.2
+#   times;
+# - against the SWAR peer (bench/swar_peer.cpp: a 1 MiB buffer, eight digits
+#   at a time from one word, no checks), from the file and through the pipe:
+#   at most half its time.
 # BENCH_SHAPES and BENCH_COUNTS choose a part of the cases while working
 # ("BENCH_SHAPES=lines BENCH_COUNTS=1000000 bench/run.sh"; the generator
 # case runs only when 10000000 is among the counts).
@@ -40,8 +49,9 @@
 # pieces), the kernel's copy of the input, the array's pages and the mean
 # (number_reading_bench).
 #
-# The last line is the verdict: whether every goal was met; the exit code is 1
-# when one was missed. When the machine looked busy (a load average above its
+# The last line is the verdict: whether every goal was met, and how many
+# targets were; the exit code is 1 when a goal was missed (a target missed
+# leaves it 0). When the machine looked busy (a load average above its
 # number of cores at any case), a note asks for a rerun on a quiet one.
 #
 # Builds spanmean and the reference programs in build/release (or
@@ -55,7 +65,8 @@ build="${BENCH_BUILD_DIR:-$root/build/release}"
 if [ -z "${BENCH_BUILD_DIR:-}" ]; then
   cmake --preset release >/dev/null
 fi
-cmake --build "$build" --target spanmean bench_floor bench_peer bench_fast_reader >/dev/null
+cmake --build "$build" --target spanmean bench_floor bench_peer bench_fast_reader \
+  bench_swar_peer >/dev/null
 have_split=0
 if cmake --build "$build" --target number_reading_bench >/dev/null 2>&1; then have_split=1; fi
 
@@ -63,6 +74,7 @@ spanmean="$build/spanmean/spanmean"
 floor="$build/bench/bench_floor"
 peer="$build/bench/bench_peer"
 fast_reader="$build/bench/bench_fast_reader"
+swar_peer="$build/bench/bench_swar_peer"
 data="$build/bench-data"
 mkdir -p "$data"
 
@@ -181,6 +193,8 @@ peak_kib() {
 
 results=()
 missed=0
+targets=0
+targets_missed=0
 cores=$(nproc)
 busiest=0
 # The 1-minute load average now, kept when it is the highest seen.
@@ -190,37 +204,49 @@ note_load() {
   busiest=$(awk -v a="$load" -v b="$busiest" 'BEGIN { print (a > b ? a : b) }')
 }
 
-# run_case NAME COUNT ROUNDS INPUT SPANMEAN_COMMAND REFERENCE_COMMAND GOAL
+# run_case NAME COUNT ROUNDS INPUT SPANMEAN_COMMAND REFERENCE_COMMAND GOAL [target]
 # In the commands TIMED stands for the program under test, FLOOR for the floor
-# program, PEER for the iostreams peer, FAST for the fast reader, BYTES for the
-# number of bytes spanmean writes for INPUT (the floor writes as many). GOAL is
-# the largest ratio of spanmean's time to the reference's that meets the target,
-# or "-" for a figure with no goal.
+# program, PEER for the iostreams peer, FAST for the fast reader, SWAR for the
+# SWAR peer, BYTES for the number of bytes spanmean writes for INPUT (the floor
+# writes as many). GOAL is the largest ratio of spanmean's time to the
+# reference's that meets the goal, or "-" for a figure with no goal; with
+# "target" after it, the ratio is a target: shown with a star, counted apart,
+# and a miss of it fails nothing.
 run_case() {
   local name="$1" count="$2" rounds="$3" input="$4" spanmean_command="$5" reference="$6" goal="$7"
+  local kind="${8:-goal}"
   local bytes
   note_load
   bytes=$("$spanmean" <"$input" | wc -c)
   reference="${reference//FLOOR/$floor}"
   reference="${reference//PEER/$peer}"
   reference="${reference//FAST/$fast_reader}"
+  reference="${reference//SWAR/$swar_peer}"
   reference="${reference//BYTES/$bytes}"
   local times rss line
   times=$(paired_times "$rounds" 2 "${spanmean_command//TIMED/$spanmean}" "$reference")
   rss=$(peak_kib "$spanmean_command")
-  line=$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" -v goal="$goal" 'BEGIN {
+  line=$(awk -v name="$name" -v n="$count" -v times="$times" -v rss="$rss" -v goal="$goal" \
+    -v kind="$kind" 'BEGIN {
     split(times, t, / /)  # spanmean wall, cpu; reference wall, cpu; wall ratio, cpu ratio
     limit = (4 * n + 16 * 1048576) / 1024
     ratio = t[5]
     cpu_ratio = t[6]
     figure = goal == "-"
     printf "%-44s %8.3f %8.3f %6.2f %4s %s %8.3f %8.3f %6.2f %7.1f %7.1f %7s %7.1f %7.1f %s",
-      name, t[1], t[3], ratio, goal, (figure ? "    " : ratio <= goal ? "ok  " : "SLOW"), t[2],
+      name, t[1], t[3], ratio, goal (kind == "target" ? "*" : ""),
+      (figure ? "    " : ratio <= goal ? "ok  " : "SLOW"), t[2],
       t[4], cpu_ratio, t[1] / n * 1e9, t[3] / n * 1e9,
       (figure ? "-" : sprintf("%.1f", goal * t[3] / n * 1e9)), rss / 1024, limit / 1024,
       (rss <= limit ? "ok" : "OVER")
   }')
-  case "$line" in *SLOW* | *OVER) missed=$((missed + 1)) ;; esac
+  if [ "$kind" = target ]; then
+    targets=$((targets + 1))
+    case "$line" in *SLOW*) targets_missed=$((targets_missed + 1)) ;; esac
+    case "$line" in *OVER) missed=$((missed + 1)) ;; esac
+  else
+    case "$line" in *SLOW* | *OVER) missed=$((missed + 1)) ;; esac
+  fi
   results+=("$line")
   echo "done: $name" >&2
 }
@@ -252,6 +278,16 @@ for count in $counts; do
       "cat $input | $small_reads TIMED > /dev/null" "cat $input | FLOOR BYTES > /dev/null" -
     run_case "$label, file, 128-byte reads / floor" "$count" "$rounds" "$input" \
       "$small_reads TIMED < $input > /dev/null" "FLOOR BYTES < $input > /dev/null" -
+    if [ "$shape" != blanks ]; then
+      run_case "$label, file / wc -l" "$count" "$rounds" "$input" \
+        "TIMED < $input > /dev/null" "wc -l < $input > /dev/null" 2 target
+      run_case "$label, pipe / cat | wc -l" "$count" "$rounds" "$input" \
+        "cat $input | TIMED > /dev/null" "cat $input | wc -l > /dev/null" 1.2 target
+      run_case "$label, file / SWAR peer" "$count" "$rounds" "$input" \
+        "TIMED < $input > /dev/null" "SWAR < $input > /dev/null" 0.5 target
+      run_case "$label, pipe / SWAR peer" "$count" "$rounds" "$input" \
+        "cat $input | TIMED > /dev/null" "cat $input | SWAR > /dev/null" 0.5 target
+    fi
   done
 done
 
@@ -270,6 +306,8 @@ echo "timer: $([ "$have_hyperfine" -eq 1 ] && echo "hyperfine" || echo "/usr/bin
 printf "%-44s %8s %8s %6s %4s %s %8s %8s %6s %7s %7s %7s %7s %7s %s\n" "case" "wall s" "ref" "ratio" \
   "goal" "    " "cpu s" "ref" "ratio" "ns/el" "ref" "budget" "RSS MiB" "limit" "RSS"
 for line in "${results[@]}"; do echo "$line"; done
+[ "$targets" -eq 0 ] ||
+  echo "* a target: reported, counted apart, never failing the verdict"
 
 # Nanoseconds per element, from memory: the reading of each shape (tokens and
 # values from 64 KiB blocks counted as 128-byte pieces, each element with its
@@ -314,9 +352,12 @@ if awk -v a="$busiest" -v c="$cores" 'BEGIN { exit !(a > c) }'; then
   echo "note: the machine looked busy (load average up to $busiest on $cores cores);" \
     "rerun on a quiet machine before trusting a ratio"
 fi
+target_note=""
+[ "$targets" -eq 0 ] ||
+  target_note="; targets: $((targets - targets_missed)) of $targets met (not part of the verdict)"
 if [ "$missed" -eq 0 ]; then
-  echo "verdict: every goal met (${#results[@]} cases)"
+  echo "verdict: every goal met ($((${#results[@]} - targets)) cases)$target_note"
 else
-  echo "verdict: $missed of ${#results[@]} cases missed a goal (SLOW or OVER above)"
+  echo "verdict: $missed of ${#results[@]} cases missed a goal (SLOW or OVER above)$target_note"
   exit 1
 fi

@@ -92,8 +92,11 @@ echo "byte classes: the plain form (no __SSE2__), words in $byte_order-endian or
 
 step "unit tests under $qemu"
 # ctest starts each test program through qemu (the toolchain file's
-# emulator), one process each.
-ctest --preset "$preset"
+# emulator), one process each. The io tests' alignment table runs light under
+# the emulator: the rows whose token or line starts or ends near a piece's
+# edge (tests/unit/io/input_alignment_test.cpp); the native legs run it whole.
+echo "the input alignment table: light"
+INPUT_ALIGNMENT_TABLE=light ctest --preset "$preset"
 
 step "dialogue tests against the $preset programs"
 log="$build/dialogue-test-output.txt"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -59,6 +60,24 @@ struct Row {
   Follower follower;
 };
 
+// The table's extent, chosen by whoever runs it through the environment
+// variable INPUT_ALIGNMENT_TABLE: `full` (or unset), every end offset; `light`,
+// which the emulator legs pass (tests/run-qemu-leg.sh), only the rows whose
+// token or line starts or ends within edge_reach bytes of a piece's edge, with
+// every length, lead, follower and afterwards still. It keeps each crossing of
+// an edge and each end just before, on and just after one; it drops the rows
+// whose bytes lie inside one piece, away from its edges.
+enum class Extent { full, light };
+constexpr std::size_t edge_reach = 3;
+
+Extent table_extent() {
+  const char* value = std::getenv("INPUT_ALIGNMENT_TABLE");
+  const std::string_view name = value == nullptr ? "full" : value;
+  if (name == "light") return Extent::light;
+  if (name != "full") ADD_FAILURE() << "INPUT_ALIGNMENT_TABLE is full or light, not " << name;
+  return Extent::full;
+}
+
 // The ends lie in the first two pieces; the input goes on past the third so
 // that a piece counted too early is always one that holds bytes.
 constexpr std::size_t end_offsets = 2 * piece;
@@ -73,6 +92,13 @@ std::size_t length_limit(Operation operation) {
     case Operation::cut_line_discard: break;
   }
   return console::Input::max_token_length;
+}
+
+// Whether a byte offset lies within edge_reach of a piece's edge (the edge
+// before the byte at a multiple of the piece, the input's start included).
+bool near_edge(std::size_t offset) {
+  const std::size_t into = offset % piece;
+  return into < edge_reach || piece - into <= edge_reach;
 }
 
 // The fewest bytes before the token or the line that the lead needs.
@@ -295,6 +321,7 @@ std::string show(const Outcome& outcome) {
 // every follower. Each row is read from 128-byte reads, checked against the
 // model, then read from the blocks and compared.
 void check_every_alignment(Operation operation) {
+  const Extent extent = table_extent();
   const int last_follower = operation == Operation::cut_line_discard
                                 ? static_cast<int>(Follower::blank)
                                 : static_cast<int>(Follower::read_failure);
@@ -346,7 +373,10 @@ void check_every_alignment(Operation operation) {
           for (int follower = 0; follower <= last_follower; ++follower) {
             const Row row{operation, lead, afterwards,
                           length,    last, static_cast<Follower>(follower)};
-            if (row.last + 1 >= row.length + lead_room(row)) check(row);
+            if (row.last + 1 < row.length + lead_room(row)) continue;
+            const bool at_edge = near_edge(row.last + 1 - row.length) || near_edge(row.last + 1);
+            if (extent == Extent::light && !at_edge) continue;
+            check(row);
           }
         }
       }
