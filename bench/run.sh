@@ -256,8 +256,9 @@ counts="${BENCH_COUNTS:-1000000 10000000}"
 for count in $counts; do
   rounds=7
   [ "$count" -ge 10000000 ] && rounds=5
-  short="10^6"
-  [ "$count" -ge 10000000 ] && short="10^7"
+  # A power of ten as 10^k, any other count as it is.
+  short="$count"
+  [[ "$count" =~ ^10+$ ]] && short="10^$((${#count} - 1))"
   for shape in ${BENCH_SHAPES:-keyboard lines blanks}; do
     case "$shape" in
       keyboard) input=$(keyboard_input "$count") ;;
