@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "compiler_marks.h"
@@ -13,11 +14,13 @@
 
 namespace console {
 
+// The edge of the programs: the one place that reads the input switches from
+// the environment and hands them in.
 Console& Console::standard() noexcept {
   static const bool started = (platform::start_up(), true);
-  static StandardInput input;
   static StandardOutput output;
-  static Console console(input, output);
+  static Console console(
+      open_standard_input({.small_reads = std::getenv(small_reads_switch) != nullptr}), output);
   (void)started;
   return console;
 }

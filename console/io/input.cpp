@@ -35,15 +35,9 @@ void copy_run(char* to, const char* from, std::size_t length) noexcept {
 inline bool Input::fill() noexcept {
   if (at_end_) return false;
   if (position_ < end_) return true;
-  position_ = 0;
-  end_ = 0;
-  mapped_ = false;
-  next_run_ = no_run;
+  drop_map();
   const InputView got = source_.pieces(buffer_.data(), buffer_size);
-  data_ = got.bytes;
-  view_ = got.bytes;
-  view_count_ = got.count;
-  seen_ = got.bytes;
+  start_view(got.bytes, got.count);
   if (got.error != 0) error_ = got.error;
   if (got.count == 0) {
     // No bytes and no error: the input is over for good. A failure ends only
@@ -51,19 +45,25 @@ inline bool Input::fill() noexcept {
     if (got.error == 0) at_end_ = true;
     return false;
   }
-  end_ = got.count;
   looked_at(0);  // the byte this refill is made for
-  mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
-  next_run_ = mapped_ ? 0 : no_run;
+  rebuild_map();
   return true;
+}
+
+void Input::start_view(const char* bytes, std::size_t count) noexcept {
+  data_ = bytes;
+  view_ = bytes;
+  view_count_ = count;
+  seen_ = bytes;
+  position_ = 0;
+  end_ = count;
 }
 
 void Input::move_map(std::size_t offset) noexcept {
   data_ += offset;
   end_ -= offset;
   position_ = position_ > offset ? position_ - offset : 0;
-  mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
-  next_run_ = mapped_ ? 0 : no_run;
+  rebuild_map();
 }
 
 void Input::find_next_run() noexcept {
@@ -74,8 +74,7 @@ void Input::find_next_run() noexcept {
 // ended, whatever stands after the place where the reading stopped.
 void Input::end_at_mark() noexcept {
   at_end_ = true;
-  mapped_ = false;
-  next_run_ = no_run;
+  drop_map();
   if (const int error = end(); error != 0) error_ = error;
 }
 
@@ -90,14 +89,10 @@ bool Input::give_up_storage() noexcept {
   // separator before it at most.
   const std::size_t left = end_ - std::min(position_, end_);
   std::memmove(buffer_.data(), data_ + position_, left);
-  data_ = buffer_.data();
-  view_ = data_;
-  view_count_ = left;
-  seen_ = data_ + left;
-  position_ = 0;
-  end_ = left;
-  mapped_ = left != 0 && map_.build(data_, left, end_of_input_mark);
-  next_run_ = mapped_ ? 0 : no_run;
+  start_view(buffer_.data(), left);
+  // Every byte left lies in a refill already reached.
+  if (left != 0) looked_at(left - 1);
+  rebuild_map();
   return source_.give_up_storage();
 }
 
@@ -110,8 +105,7 @@ void Input::give_back_unreached() noexcept {
   source_.give_back(view_count_ - used);
   view_count_ = used;
   end_ = static_cast<std::size_t>(view_ + used - data_);
-  mapped_ = false;
-  next_run_ = no_run;
+  drop_map();
 }
 
 // The way across refills, for what take_buffered_token() does not cover: the
