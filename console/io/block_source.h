@@ -31,7 +31,6 @@ class BlockSource : public ByteSource {
   void give_back(std::size_t count) noexcept final;
 
  protected:
-
   // The next `count` bytes held, in place.
   InputView hand_out(std::size_t count) noexcept;
   // One read of at most `capacity` bytes straight from the input, into

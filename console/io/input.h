@@ -9,7 +9,7 @@
 // tokens are read where they lie whichever piece they start in. Which bytes a
 // 128-byte reader has looked at, and so which refills it has made, is decided
 // in one place (looked_at(), token_ends()) for every way of reading. When the
-// reading ends (a Ctrl+Z, or end() as the program ends), the pieces no refill
+// reading ends (a Ctrl+Z, or put_in_place() as the program ends), the pieces no refill
 // has reached yet go back to the source, and the source puts the input where
 // the refills leave it.
 //
@@ -38,7 +38,7 @@ class Input {
  public:
   static constexpr std::size_t buffer_size = 128;
   static constexpr std::size_t max_token_length = real_token_limit;  // the longer of the two
-  static constexpr char end_of_input_mark = 26;                      // Ctrl+Z
+  static constexpr char ctrl_z = 26;  // the end of the input, wherever it stands
 
   explicit Input(ByteSource& source) noexcept : source_(source) {}
 
@@ -66,7 +66,7 @@ class Input {
   // view that no refill has reached go back to it, and the source puts the
   // input where refills of 128 bytes would have left it. 0, or the error code
   // of a source that could not. Reading on after it asks the source again.
-  int end() noexcept;
+  int put_in_place() noexcept;
 
   // Lets the source give up the storage of its block: the bytes of the current
   // refill not yet used are copied into the buffer, the rest given back. For
@@ -131,7 +131,7 @@ class Input {
   // The map of the bytes from data_ on, up to a buffer's worth, and the
   // reading's next run in it: no map where they hold a Ctrl+Z.
   ALWAYS_INLINE void rebuild_map() noexcept {
-    mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
+    mapped_ = map_.build(data_, std::min(length_, buffer_size), ctrl_z);
     next_run_ = mapped_ ? 0 : no_run;
   }
   // No map: no token of it may be taken in place.
@@ -146,7 +146,7 @@ class Input {
   void find_next_run() noexcept;
   std::string_view read_token_across(std::size_t max_length) noexcept;
   // Whether the map covers every byte left in the view.
-  bool map_covers_view() const noexcept { return mapped_ && end_ <= buffer_size; }
+  bool map_covers_view() const noexcept { return mapped_ && length_ <= buffer_size; }
 
   ByteSource& source_;
   // The buffered bytes: the view of the source's own block, or buffer_.
@@ -159,12 +159,12 @@ class Input {
   const char* view_ = buffer_.data();
   std::size_t view_count_ = 0;
   const char* seen_ = buffer_.data();
-  // The mapped part of the view starts at data_; position_ and end_ (the
-  // view's end) count from there.
+  // The mapped part of the view starts at data_; position_ and length_ (the
+  // bytes from there to the view's last) count from there.
   const char* data_ = buffer_.data();
   std::size_t position_ = 0;
-  std::size_t end_ = 0;
-  bool at_end_ = false;
+  std::size_t length_ = 0;
+  bool input_over_ = false;
   int error_ = 0;
   // The map of up to 128 bytes from data_, when there is one (not after a
   // failed or empty refill, nor where those bytes hold a Ctrl+Z).

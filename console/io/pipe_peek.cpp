@@ -12,7 +12,7 @@ PipePeek::~PipePeek() { platform::free_storage(block_, storage_bytes); }
 
 // All the block holds, the last piece short only where the pipe held no more.
 // Its bytes leave the pipe at the next call, when the reader has used them
-// all, or at end() after it has given back what it did not use.
+// all, or at put_in_place() after it has given back what it did not use.
 HOT_PATH InputView PipePeek::pieces(char* buffer, std::size_t piece) noexcept {
   if (take_error_ != 0) return {buffer, 0, take_error_};
   if (direct_) return read_directly(buffer, piece);

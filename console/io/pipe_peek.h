@@ -4,7 +4,7 @@
 // copies what the pipe holds (up to a block) and leaves it there; the block is
 // then handed out as the pieces that reads of that size would have given when
 // the pipe held just those bytes. The bytes handed out are taken from the pipe
-// when the next block is asked for and at end(), never more: a reader of the
+// when the next block is asked for and at put_in_place(), never more: a reader of the
 // same pipe after this one finds exactly what the small reads would have left.
 //
 // A short piece is handed out only where the pipe held no more: a peek cut
@@ -27,7 +27,7 @@
 // (platform.h, PipeAccess).
 //
 // Example, the pipe holding 300 bytes:
-//   pieces(buffer, 128) -> 300 bytes; give_back(172); end() takes 128.
+//   pieces(buffer, 128) -> 300 bytes; give_back(172); put_in_place() takes 128.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,10 +61,10 @@ class PipePeek final : public BlockSource {
 
   InputView pieces(char* buffer, std::size_t piece) noexcept override;
   // Takes what was handed out.
-  int end() noexcept override { return take_handed_out(); }
+  int put_in_place() noexcept override { return take_handed_out(); }
   // Takes what was handed out, gives the block's storage back to the system,
   // and reads straight from the pipe from then on. A take that fails is the
-  // error of every later read and of end().
+  // error of every later read and of put_in_place().
   bool give_up_storage() noexcept override;
 
  private:

@@ -7,7 +7,7 @@
 // is a read the reader reaches.
 //
 // Example, a terminal where "12\n" is typed:
-//   pieces(buffer, 128) -> "12\n" in buffer; end() -> 0.
+//   pieces(buffer, 128) -> "12\n" in buffer; put_in_place() -> 0.
 
 #include <cstddef>
 
@@ -26,7 +26,7 @@ class PlainReads final : public ByteSource {
   }
   // A view of one piece is always reached whole: nothing comes back.
   void give_back(std::size_t /*count*/) noexcept override {}
-  int end() noexcept override { return 0; }
+  int put_in_place() noexcept override { return 0; }
 };
 
 // Standard input that is not there: every read fails with input_unavailable
@@ -37,7 +37,7 @@ class NoInput final : public ByteSource {
     return {buffer, 0, input_unavailable};
   }
   void give_back(std::size_t /*count*/) noexcept override {}
-  int end() noexcept override { return 0; }
+  int put_in_place() noexcept override { return 0; }
 };
 
 }  // namespace console

@@ -18,7 +18,7 @@ HOT_PATH InputView ReadAhead::pieces(char* buffer, std::size_t piece) noexcept {
       // from the file might have gone well up to there, or failed earlier: only
       // the file can tell. So its position goes back to where they would be, and
       // from then on they are made (this one included), as without a read-ahead.
-      if (end() != 0) return {buffer, 0, filled.error};
+      if (put_in_place() != 0) return {buffer, 0, filled.error};
       direct_ = true;
       held_from_ = held_to_ = 0;
       return read_directly(buffer, piece);
@@ -28,7 +28,7 @@ HOT_PATH InputView ReadAhead::pieces(char* buffer, std::size_t piece) noexcept {
   return hand_out(held < piece ? held : held - held % piece);
 }
 
-int ReadAhead::end() noexcept { return file_.set_position(start_ + handed_out_); }
+int ReadAhead::put_in_place() noexcept { return file_.set_position(start_ + handed_out_); }
 
 // The bytes held move to the front and the rest of the block is read, until
 // `wanted` bytes are held or a read gives none: the end of the file for then.

@@ -6,7 +6,7 @@
 // read of 0 bytes is its end; the console reads 128 bytes at a time, and each
 // such read costs a system call. Here one system call fills a block, and the
 // pieces are handed out from it in place. The file's position then runs ahead
-// of what was handed out, so end() sets it to where the small reads would have
+// of what was handed out, so put_in_place() sets it to where the small reads would have
 // left it: a process that reads the same open file after this one sees no
 // difference.
 //
@@ -19,7 +19,7 @@
 // Example, a 300-byte file at position 10:
 //   pieces(buffer, 128) -> 256 bytes (one system read of 300; the 44 short of
 //   a piece wait for the next call), then 44, then the end;
-//   give_back(128) after the first call, then end(): the position is 10 + 128.
+//   give_back(128) after the first call, then put_in_place(): the position is 10 + 128.
 
 #include <array>
 #include <cstddef>
@@ -44,7 +44,7 @@ class ReadAhead final : public BlockSource {
   // next block (reads of a file give whole pieces up to its end).
   InputView pieces(char* buffer, std::size_t piece) noexcept override;
   // Sets the file's position to the start plus every byte handed out.
-  int end() noexcept override;
+  int put_in_place() noexcept override;
 
  private:
   IoResult fill_to(std::size_t wanted) noexcept;

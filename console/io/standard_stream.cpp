@@ -39,7 +39,7 @@ ByteSource& open_standard_input(InputSwitches switches) noexcept {
 
 SinkOpening StandardOutput::open() noexcept {
   switch (platform::handle_kind(platform::StdHandle::output)) {
-    case platform::HandleKind::console: return {true, 0};
+    case platform::HandleKind::character_device: return {true, 0};
     case platform::HandleKind::other: return {false, 0};
     case platform::HandleKind::unavailable: break;
   }

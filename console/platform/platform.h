@@ -19,8 +19,10 @@ enum class StdHandle { input, output, error };
 // What a standard handle is connected to.
 enum class HandleKind {
   unavailable,  // no handle, or one whose type the system cannot tell
-  console,      // an interactive terminal
-  other,        // a file, a pipe, a device
+  // A character device: a terminal; on Windows any character device (a
+  // console, NUL, a serial port), which is all the file type tells.
+  character_device,
+  other,  // a file, a pipe, a socket
 };
 
 // Result of one read or write: the bytes moved and the error code (0 on

@@ -122,7 +122,7 @@ void start_up() noexcept {
 HandleKind handle_kind(StdHandle handle) noexcept {
   const int fd = descriptor(handle);
   if (fcntl(fd, F_GETFL) < 0) return HandleKind::unavailable;
-  return isatty(fd) != 0 ? HandleKind::console : HandleKind::other;
+  return isatty(fd) != 0 ? HandleKind::character_device : HandleKind::other;
 }
 
 HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {

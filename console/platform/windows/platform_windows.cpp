@@ -63,7 +63,7 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return HandleKind::unavailable;
   switch (GetFileType(system)) {
-    case FILE_TYPE_CHAR: return HandleKind::console;
+    case FILE_TYPE_CHAR: return HandleKind::character_device;
     case FILE_TYPE_UNKNOWN: return HandleKind::unavailable;
     default: return HandleKind::other;
   }

@@ -165,7 +165,7 @@ struct Case {
 };
 
 // The peek, read after read, against the direct reads: the same pieces; the
-// bytes handed out and not taken are never more than a block; and end()
+// bytes handed out and not taken are never more than a block; and put_in_place()
 // leaves the pipe as the direct reads did.
 void check(const Case& row, bool peek_waits) {
   SCOPED_TRACE(std::string(row.name) + (peek_waits ? ", waiting peek" : ", peek that says empty"));
@@ -197,7 +197,7 @@ void check(const Case& row, bool peek_waits) {
     ASSERT_LE(used - std::min(used, pipe.removed), block);
   }
   cutter.give_back_rest();
-  ASSERT_EQ(peek->end(), 0);
+  ASSERT_EQ(peek->put_in_place(), 0);
   bound_pipe = nullptr;
 
   EXPECT_EQ(seen, expected);
@@ -354,7 +354,7 @@ TEST(PipePeek, TakeThatCannotBeMadeFailsEveryLaterReadAndTheEnd) {
       EXPECT_EQ(after.count, 0U);
       EXPECT_EQ(after.error, io_error + 1);
     }
-    EXPECT_EQ(peek->end(), io_error + 1);
+    EXPECT_EQ(peek->put_in_place(), io_error + 1);
     EXPECT_EQ(peek->pieces(buffer, piece).error, io_error + 1);
     EXPECT_EQ(pipe.rest().size(), 500U);
     bound_pipe = nullptr;

@@ -129,7 +129,7 @@ void check(const Case& row) {
   const std::vector<Seen> seen = console_reads(row, file, std::ref(cutter));
   EXPECT_TRUE(cutter.in_place || row.bad_at != none);
   cutter.give_back_rest();
-  ASSERT_EQ(ahead->end(), 0);
+  ASSERT_EQ(ahead->put_in_place(), 0);
   bound_file = nullptr;
 
   EXPECT_EQ(seen, expected);
@@ -197,7 +197,7 @@ TEST(ReadAhead, AsksTheSystemOncePerBlock) {
   console_reads(row, file, std::ref(cutter));
   const int system_reads = file.system_reads;
   cutter.give_back_rest();
-  ASSERT_EQ(ahead->end(), 0);
+  ASSERT_EQ(ahead->put_in_place(), 0);
   bound_file = nullptr;
   EXPECT_EQ(file.position, 10 * block);
   EXPECT_LE(system_reads, 10 + 2);

@@ -102,14 +102,14 @@ TEST(StandardInput, RegularFileIsReadInBlocksAndItsPositionPutBack) {
   EXPECT_EQ(input.position(), console::ReadAhead::read_size);
   // Three pieces used, the rest given back.
   standard_input.give_back(got.count - 3 * small_read);
-  EXPECT_EQ(standard_input.end(), 0);
+  EXPECT_EQ(standard_input.put_in_place(), 0);
   EXPECT_EQ(input.position(), 3 * small_read);
   // Reading on gives the next piece, and the end puts the position after it.
   const console::InputView next = standard_input.pieces(buffer, small_read);
   ASSERT_GE(next.count, small_read);
   EXPECT_EQ(std::string(next.bytes, small_read), bytes.substr(3 * small_read, small_read));
   standard_input.give_back(next.count - small_read);
-  EXPECT_EQ(standard_input.end(), 0);
+  EXPECT_EQ(standard_input.put_in_place(), 0);
   EXPECT_EQ(input.position(), 4 * small_read);
 }
 
@@ -128,7 +128,7 @@ TEST(StandardInput, SmallReadsSwitchReadsTheFileAPieceAtATime) {
     EXPECT_EQ(std::string(got.bytes, got.count), bytes.substr(read * small_read, small_read));
     EXPECT_EQ(input.position(), (read + 1) * small_read);
   }
-  EXPECT_EQ(standard_input.end(), 0);
+  EXPECT_EQ(standard_input.put_in_place(), 0);
   EXPECT_EQ(input.position(), 3 * small_read);
 }
 
