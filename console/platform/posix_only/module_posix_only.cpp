@@ -1,6 +1,7 @@
 // The running module in the POSIX-only build (macOS, the BSDs; Linux for its
-// test leg): the file name of the running program, and the start of its
-// image, from which the failure report's code address counts.
+// test leg): the file name of the running program, and on macOS the start of
+// its image, from which the failure report's code address counts (the ELF
+// systems' is posix/elf_code_offset.cpp).
 //
 // The system's own call names the running program where there is one, each
 // behind its own #if: macOS's _NSGetExecutablePath, FreeBSD's and NetBSD's

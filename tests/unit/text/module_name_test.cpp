@@ -26,7 +26,10 @@ TEST(ModuleName, LastPartOfAPathInCp866) {
       {"a bare name", u"spanmean.exe", "spanmean.exe", "spanmean.exe"},
       {"Cyrillic letters", u"C:\\x\\\u0442\u0435\u0441\u0442.exe",
        "/x/\xD1\x82\xD0\xB5\xD1\x81\xD1\x82.exe", "\xE2\xA5\xE1\xE2.exe"},
-      {"a character the code page lacks", u"C:\\a\u20ACb", "/a\xE2\x82\xAC" "b", "a?b"},
+      {"a character the code page lacks", u"C:\\a\u20ACb",
+       "/a\xE2\x82\xAC"
+       "b",
+       "a?b"},
       {"a line feed in the name, taken whole", u"C:\\a\nb.exe", "/a\nb.exe", "a\nb.exe"},
       {"a folder's end", u"C:\\bin\\", "/bin/", ""},
       {"no path at all", u"", "", "unknown"},

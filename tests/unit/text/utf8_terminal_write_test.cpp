@@ -55,9 +55,9 @@ std::string random_bytes(std::size_t length, std::mt19937& random) {
 
 TEST(Utf8TerminalWrite, EveryByteGoesOutOnceInPieces) {
   std::mt19937 random(866);
-  for (const std::size_t length : {std::size_t{0}, std::size_t{1}, utf8_write_piece - 1,
-                                   utf8_write_piece, utf8_write_piece + 1, 3 * utf8_write_piece,
-                                   std::size_t{1000}}) {
+  for (const std::size_t length :
+       {std::size_t{0}, std::size_t{1}, utf8_write_piece - 1, utf8_write_piece,
+        utf8_write_piece + 1, 3 * utf8_write_piece, std::size_t{1000}}) {
     SCOPED_TRACE(length);
     const std::string bytes = random_bytes(length, random);
     std::string expected;
