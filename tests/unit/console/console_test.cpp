@@ -24,10 +24,11 @@ using test_streams::refill;
 using test_streams::Step;
 
 // A console with a failure pending ends the program at its check with the
-// report of `code`; one with none goes on.
+// report of `code`; one with none goes on. (A regular expression of the
+// simple syntax GoogleTest has on Windows.)
 void expect_check_reports(console::Console& con, int code) {
   EXPECT_EXIT(con.check(), testing::ExitedWithCode(1),
-              "EInOutError[^\n]*\r?\n" + console::io_error_message(code));
+              "EInOutError.*\\s+" + console::io_error_message(code));
 }
 
 // An integer line in one must reach the sink exactly as the integer's form
