@@ -42,7 +42,7 @@ class RepeatingSource final : public console::ByteSource {
   }
   // The benchmark never ends its reading.
   void give_back(std::size_t /*count*/) noexcept override {}
-  int end() noexcept override { return 0; }
+  int put_in_place() noexcept override { return 0; }
 
  private:
   std::string text_;

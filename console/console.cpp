@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "compiler_marks.h"
@@ -13,11 +14,13 @@
 
 namespace console {
 
+// The edge of the programs: the one place that reads the input switches from
+// the environment and hands them in.
 Console& Console::standard() noexcept {
   static const bool started = (platform::start_up(), true);
-  static StandardInput input;
   static StandardOutput output;
-  static Console console(input, output);
+  static Console console(
+      open_standard_input({.small_reads = std::getenv(small_reads_switch) != nullptr}), output);
   (void)started;
   return console;
 }
@@ -100,7 +103,7 @@ void* Console::allocate_zeroed(std::size_t bytes) noexcept {
 // The failure being reported is the program's end: a failure to put standard
 // input in its place as well is not reported besides.
 void Console::fail(FailureClass failure, const void* where, int io_code) noexcept {
-  input_.end();
+  input_.put_in_place();
   output_.flush();
   std::string report = format_failure_report(failure, io_code, platform::module_file_name(),
                                              platform::code_offset(where));
@@ -117,7 +120,7 @@ void Console::raise_if(bool failing, FailureClass failure) noexcept {
 // do so leaves bytes already read for the next reader, or takes bytes it
 // should find, and is reported like a failed read.
 void Console::finish() noexcept {
-  if (const int error = input_.end(); error != 0) pending_ = error;
+  if (const int error = input_.put_in_place(); error != 0) pending_ = error;
   output_.flush();
   collect_errors();
   if (pending_ != 0) fail(FailureClass::in_out_error, CONSOLE_CALLER_ADDRESS(), pending_);

@@ -78,12 +78,9 @@ class Console {
     // decimal within the buffered bytes. A token cut by a refill comes copied,
     // with the same room after it. Everything else goes the full way.
     static_assert(Input::token_reach >= short_decimal_reach);
-    std::string_view token;
-    if (!input_.take_buffered_token(integer_token_limit, token)) {
-      token = input_.next_token_general(integer_token_limit);
-      collect_errors();
-      if (token.empty()) return 0;
-    }
+    const std::string_view token = input_.next_token(integer_token_limit);
+    collect_errors();
+    if (token.empty()) return 0;
     const IntegerReading reading = read_short_decimal(token.data(), token.size());
     if (reading.valid) return static_cast<std::int32_t>(reading.value);
     return static_cast<std::int32_t>(read_integer_token(token, console::read_int32));
@@ -127,8 +124,6 @@ class Console {
   // time either) can make that address the caller's caller in the C library.
   NEVER_INLINE [[noreturn]] void finish() noexcept;
 
-  int pending_error() const noexcept { return pending_; }
-
   // Zero-filled storage for one large array that lives until the program
   // ends, or nullptr when the system refuses it. Before the array is refused,
   // standard input gives up the storage of its blocks, which 128-byte reads
@@ -152,7 +147,9 @@ class Console {
   void end_line_through_sink() noexcept;
   // check() with something pending: the report at the caller's address.
   NEVER_INLINE void report_pending() noexcept;
-  void collect_errors() noexcept {
+  // One test in line when nothing failed, the common case.
+  ALWAYS_INLINE void collect_errors() noexcept {
+    if ((input_.error() | output_.error()) == 0) return;
     if (const int error = input_.take_error(); error != 0) pending_ = error;
     if (const int error = output_.take_error(); error != 0) pending_ = error;
   }

@@ -27,6 +27,12 @@
 //
 //   BEFORE_MAIN void keep(int argc, char** argv, char** environment);
 //
+// LINKER_SYMBOL declares a symbol that the linker defines, seen only within
+// the program (hidden): the ELF header's __ehdr_start, from which a code
+// address counts.
+//
+//   extern "C" LINKER_SYMBOL const char __ehdr_start[];
+//
 // CONSOLE_CALLER_ADDRESS() is where the caller of the current function is in
 // the code; the function must not be inlined. A failure point uses it to name
 // the statement that failed.
@@ -40,5 +46,7 @@
 #define NEVER_INLINE [[gnu::noinline]]
 
 #define BEFORE_MAIN [[gnu::constructor]]
+
+#define LINKER_SYMBOL [[gnu::visibility("hidden")]]
 
 #define CONSOLE_CALLER_ADDRESS() __builtin_return_address(0)

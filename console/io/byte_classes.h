@@ -26,7 +26,7 @@ namespace console::byte_classes {
 // The comparison is on the unsigned byte, so bytes above 127 belong to tokens.
 constexpr unsigned char last_separator = 32;
 
-constexpr std::size_t block_size = 64;  // bytes classified at once
+constexpr std::size_t classify_width = 64;  // bytes classified at once
 
 struct ByteClasses {
   std::uint64_t token_bytes;
@@ -52,7 +52,7 @@ inline ByteClasses classify_plain(const char* bytes, char mark) noexcept {
 
   const auto top_byte = [](std::uint64_t flags) noexcept { return ((flags >> 7) * gather) >> 56; };
   ByteClasses classes{0, 0};
-  for (std::size_t at = 0; at < block_size; at += sizeof(std::uint64_t)) {
+  for (std::size_t at = 0; at < classify_width; at += sizeof(std::uint64_t)) {
     // Byte k of the word is byte at + k of the input, on either byte order.
     const auto word = little_endian_load<std::uint64_t>(bytes + at);
     const std::uint64_t above = (((word & low_bits) + above_separator) | word) & high_bits;
@@ -74,7 +74,7 @@ inline ByteClasses classify_sse2(const char* bytes, char mark) noexcept {
   const __m128i separators = _mm_set1_epi8(static_cast<char>(last_separator ^ 0x80));
   const __m128i marks = _mm_set1_epi8(mark);
   ByteClasses classes{0, 0};
-  for (std::size_t at = 0; at < block_size; at += vector_size) {
+  for (std::size_t at = 0; at < classify_width; at += vector_size) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
     const __m128i above = _mm_cmpgt_epi8(_mm_xor_si128(chunk, flip), separators);
     const auto token_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(above));

@@ -26,9 +26,9 @@ struct InputView {
 // such reads, for a pipe). The reader takes the pieces, gives back those it
 // did not use, and ends.
 //
-// Example, 300 bytes held, pieces of 128:
+// Example, a pipe holding 300 bytes, pieces of 128 (pipe_peek.h):
 //   pieces(buffer, 128) -> 300 bytes (128, 128 and 44); give_back(172);
-//   end() leaves the input 128 bytes on.
+//   put_in_place() leaves the input 128 bytes on.
 class ByteSource {
  public:
   // Room for the map of a whole 128-byte piece and a token's reach past it.
@@ -36,11 +36,13 @@ class ByteSource {
 
   virtual ~ByteSource() = default;
 
-  // The next pieces of `piece` (<= 128) bytes: as many as the source holds
-  // without asking the system again, in place, each `piece` bytes but the
-  // last; or one piece asked of the system, possibly into `buffer` (which
-  // holds view_reach bytes). A short piece comes only where a read of `piece`
-  // bytes could have been short. The view is valid until the next call.
+  // The next pieces of `piece` (<= 128) bytes: one or more that the source
+  // holds without asking the system again, in place, each `piece` bytes but
+  // the last (a source may keep back the bytes short of a whole piece, as the
+  // read-ahead does); or one piece asked of the system, possibly into
+  // `buffer` (which holds view_reach bytes). A short piece comes only where a
+  // read of `piece` bytes could have been short. The view is valid until the
+  // next call.
   virtual InputView pieces(char* buffer, std::size_t piece) noexcept = 0;
 
   // The last `count` bytes of the latest pieces() were not used (whole pieces
@@ -50,7 +52,7 @@ class ByteSource {
   // The reading is over, for good or for now: the input is put where reads of
   // the pieces handed out would have left it. 0, or the error code when the
   // system refuses. Ending twice is ending once.
-  virtual int end() noexcept = 0;
+  virtual int put_in_place() noexcept = 0;
 
   // The reader holds nothing of the source's block any more (it gave back or
   // copied what it still needs): a source that keeps its block in storage of
@@ -59,9 +61,10 @@ class ByteSource {
   virtual bool give_up_storage() noexcept { return false; }
 };
 
-// What opening a sink tells: whether it is a console (which gets each statement
-// at its end; anything else gets full blocks), or the error number that makes
-// it unusable (0 when it is usable).
+// What opening a sink tells: whether it is a console (a character device: a
+// terminal, or on Windows any such device, NUL included), which gets each
+// statement at its end, where anything else gets full blocks; or the error
+// number that makes it unusable (0 when it is usable).
 struct SinkOpening {
   bool console;
   int error;

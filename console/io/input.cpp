@@ -33,37 +33,37 @@ void copy_run(char* to, const char* from, std::size_t length) noexcept {
 // that gets it is its first piece, and the rest are reached as seen_ passes
 // into them.
 inline bool Input::fill() noexcept {
-  if (at_end_) return false;
-  if (position_ < end_) return true;
-  position_ = 0;
-  end_ = 0;
-  mapped_ = false;
-  next_run_ = no_run;
+  if (input_over_) return false;
+  if (position_ < length_) return true;
+  drop_map();
   const InputView got = source_.pieces(buffer_.data(), buffer_size);
-  data_ = got.bytes;
-  view_ = got.bytes;
-  view_count_ = got.count;
-  seen_ = got.bytes;
+  start_view(got.bytes, got.count);
   if (got.error != 0) error_ = got.error;
   if (got.count == 0) {
     // No bytes and no error: the input is over for good. A failure ends only
     // the operation at hand; the next one asks the source again.
-    if (got.error == 0) at_end_ = true;
+    if (got.error == 0) input_over_ = true;
     return false;
   }
-  end_ = got.count;
   looked_at(0);  // the byte this refill is made for
-  mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
-  next_run_ = mapped_ ? 0 : no_run;
+  rebuild_map();
   return true;
+}
+
+void Input::start_view(const char* bytes, std::size_t count) noexcept {
+  data_ = bytes;
+  view_ = bytes;
+  view_count_ = count;
+  seen_ = bytes;
+  position_ = 0;
+  length_ = count;
 }
 
 void Input::move_map(std::size_t offset) noexcept {
   data_ += offset;
-  end_ -= offset;
+  length_ -= offset;
   position_ = position_ > offset ? position_ - offset : 0;
-  mapped_ = map_.build(data_, std::min(end_, buffer_size), end_of_input_mark);
-  next_run_ = mapped_ ? 0 : no_run;
+  rebuild_map();
 }
 
 void Input::find_next_run() noexcept {
@@ -73,31 +73,26 @@ void Input::find_next_run() noexcept {
 // The map goes too: no token of it may be taken in place once the input has
 // ended, whatever stands after the place where the reading stopped.
 void Input::end_at_mark() noexcept {
-  at_end_ = true;
-  mapped_ = false;
-  next_run_ = no_run;
-  if (const int error = end(); error != 0) error_ = error;
+  input_over_ = true;
+  drop_map();
+  if (const int error = put_in_place(); error != 0) error_ = error;
 }
 
-int Input::end() noexcept {
+int Input::put_in_place() noexcept {
   give_back_unreached();
-  return source_.end();
+  return source_.put_in_place();
 }
 
 bool Input::give_up_storage() noexcept {
   give_back_unreached();
   // What is left of the refills reached: the rest of one piece, and the
   // separator before it at most.
-  const std::size_t left = end_ - std::min(position_, end_);
+  const std::size_t left = length_ - std::min(position_, length_);
   std::memmove(buffer_.data(), data_ + position_, left);
-  data_ = buffer_.data();
-  view_ = data_;
-  view_count_ = left;
-  seen_ = data_ + left;
-  position_ = 0;
-  end_ = left;
-  mapped_ = left != 0 && map_.build(data_, left, end_of_input_mark);
-  next_run_ = mapped_ ? 0 : no_run;
+  start_view(buffer_.data(), left);
+  // Every byte left lies in a refill already reached.
+  if (left != 0) looked_at(left - 1);
+  rebuild_map();
   return source_.give_up_storage();
 }
 
@@ -109,9 +104,8 @@ void Input::give_back_unreached() noexcept {
   if (used == view_count_) return;
   source_.give_back(view_count_ - used);
   view_count_ = used;
-  end_ = static_cast<std::size_t>(view_ + used - data_);
-  mapped_ = false;
-  next_run_ = no_run;
+  length_ = static_cast<std::size_t>(view_ + used - data_);
+  drop_map();
 }
 
 // The way across refills, for what take_buffered_token() does not cover: the
@@ -119,11 +113,11 @@ void Input::give_back_unreached() noexcept {
 // limit. In a view of several pieces it first moves the map on, so that a token
 // the map's edge cuts is read in place; the rest runs about once per refill.
 // A mapped buffer is passed through by its map, a run of token bytes at a time;
-// one with a Ctrl+Z a byte at a time. The Ctrl+Z stays where it is and at_end_
+// one with a Ctrl+Z a byte at a time. The Ctrl+Z stays where it is and input_over_
 // makes every later fill() refuse at once, so no operation after it reads again
 // or sees the bytes behind it.
 HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noexcept {
-  while (mapped_ && end_ > buffer_size) {
+  while (mapped_ && length_ > buffer_size) {
     // To the next token byte, or past the map when it holds none: all of it
     // separators. A token at the map's start that take_buffered_token() refused
     // is too long for it, and is read below.
@@ -143,16 +137,15 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
   for (;;) {
     if (!fill()) return {};
     if (map_covers_view()) {
-      position_ = std::min(map_.first_token_byte(position_), end_);
+      position_ = std::min(map_.first_token_byte(position_), length_);
     } else {
-      while (position_ < end_ && is_separator(data_[position_]) &&
-             data_[position_] != end_of_input_mark) {
+      while (position_ < length_ && is_separator(data_[position_]) && data_[position_] != ctrl_z) {
         ++position_;
       }
     }
-    if (position_ < end_) break;
+    if (position_ < length_) break;
   }
-  if (data_[position_] == end_of_input_mark) {
+  if (data_[position_] == ctrl_z) {
     looked_at(position_);
     end_at_mark();
     return {};
@@ -164,7 +157,7 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
   const std::size_t limit = std::min(max_length, max_token_length);
   std::size_t length = 0;
   while (length < limit && fill()) {
-    const std::size_t until = std::min(end_, position_ + (limit - length));
+    const std::size_t until = std::min(length_, position_ + (limit - length));
     if (map_covers_view()) {
       const std::size_t stop = std::min(map_.first_gap(position_), until);
       copy_run(token_.data() + length, data_ + position_, stop - position_);
@@ -178,7 +171,7 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
     }
     while (position_ < until) {
       const char byte = data_[position_];
-      if (byte == end_of_input_mark) {
+      if (byte == ctrl_z) {
         looked_at(position_);
         end_at_mark();
         return {token_.data(), length};
@@ -201,9 +194,9 @@ std::string_view Input::read_token_across(std::size_t max_length) noexcept {
 // line of any length passes through in 128-byte refills.
 void Input::discard_line() noexcept {
   while (fill()) {
-    while (position_ < end_) {
+    while (position_ < length_) {
       const char byte = data_[position_];
-      if (byte == end_of_input_mark) {
+      if (byte == ctrl_z) {
         looked_at(position_);
         end_at_mark();
         return;

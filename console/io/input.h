@@ -9,7 +9,7 @@
 // tokens are read where they lie whichever piece they start in. Which bytes a
 // 128-byte reader has looked at, and so which refills it has made, is decided
 // in one place (looked_at(), token_ends()) for every way of reading. When the
-// reading ends (a Ctrl+Z, or end() as the program ends), the pieces no refill
+// reading ends (a Ctrl+Z, or put_in_place() as the program ends), the pieces no refill
 // has reached yet go back to the source, and the source puts the input where
 // the refills leave it.
 //
@@ -21,6 +21,7 @@
 // Example, with the bytes "  42 7\r\n9\r\n":
 //   next_token(32) == "42"; discard_line(); next_token(32) == "9".
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,15 +38,16 @@ class Input {
  public:
   static constexpr std::size_t buffer_size = 128;
   static constexpr std::size_t max_token_length = real_token_limit;  // the longer of the two
-  static constexpr char end_of_input_mark = 26;                      // Ctrl+Z
+  static constexpr char ctrl_z = 26;  // the end of the input, wherever it stands
 
   explicit Input(ByteSource& source) noexcept : source_(source) {}
 
   // Passes over bytes 0..32 across any number of lines, then takes the run of
   // bytes above 32 that follows, at most `max_length` (<= 64) of them; the byte
   // that ends the token is not consumed. Empty when the input ends first. The
-  // view stays valid until the next call on this Input.
-  std::string_view next_token(std::size_t max_length) noexcept {
+  // view stays valid until the next call on this Input. In line, for the
+  // array-filling loop: the common case is a few bit operations on the map.
+  ALWAYS_INLINE std::string_view next_token(std::size_t max_length) noexcept {
     std::string_view token;
     if (take_buffered_token(max_length, token)) return token;
     return next_token_general(max_length);
@@ -56,29 +58,6 @@ class Input {
   static constexpr std::size_t token_reach = 24;
   static_assert(token_reach >= 8, "a run of a token is copied in words of eight bytes");
 
-  // next_token() for the common case, kept inline for the array-filling loop:
-  // the token and the separator that ends it both lie within the buffered
-  // bytes, found from the map of the buffer made at its refill. False, with
-  // nothing consumed, for anything else (refills, Ctrl+Z in the buffer, the
-  // limit): then next_token() must be used.
-  ALWAYS_INLINE bool take_buffered_token(std::size_t max_length, std::string_view& token) noexcept {
-    // The next run of the map, counted; next_run_ lies past them all when the
-    // reading stands where the map's list does not serve (inside a token cut
-    // at the limit, with no map).
-    if (next_run_ >= map_.runs() || max_length > max_token_length) return false;
-    const std::size_t start = map_.run_start(next_run_);
-    const std::size_t stop = map_.run_end(next_run_);
-    if (stop - start > max_length) return false;
-    ++next_run_;
-    position_ = stop;
-    token_ends(stop, stop - start, max_length);
-    token = {data_ + start, stop - start};
-    return true;
-  }
-
-  // next_token() once take_buffered_token() has said false.
-  std::string_view next_token_general(std::size_t max_length) noexcept;
-
   // Drops the rest of the current line up to and including its LF (a CR before
   // it goes with it; a lone CR does not end a line). Stops at the end of input.
   void discard_line() noexcept;
@@ -87,7 +66,7 @@ class Input {
   // view that no refill has reached go back to it, and the source puts the
   // input where refills of 128 bytes would have left it. 0, or the error code
   // of a source that could not. Reading on after it asks the source again.
-  int end() noexcept;
+  int put_in_place() noexcept;
 
   // Lets the source give up the storage of its block: the bytes of the current
   // refill not yet used are copied into the buffer, the rest given back. For
@@ -105,6 +84,27 @@ class Input {
   }
 
  private:
+  // next_token() for the common case: the token and the separator that ends
+  // it both lie within the buffered bytes, found from the map of the buffer
+  // made at its refill. False, with nothing consumed, for anything else
+  // (refills, Ctrl+Z in the buffer, the limit).
+  ALWAYS_INLINE bool take_buffered_token(std::size_t max_length, std::string_view& token) noexcept {
+    // The next run of the map, counted; next_run_ lies past them all when the
+    // reading stands where the map's list does not serve (inside a token cut
+    // at the limit, with no map).
+    if (next_run_ >= map_.runs() || max_length > max_token_length) return false;
+    const std::size_t start = map_.run_start(next_run_);
+    const std::size_t stop = map_.run_end(next_run_);
+    if (stop - start > max_length) return false;
+    ++next_run_;
+    position_ = stop;
+    token_ends(stop, stop - start, max_length);
+    token = {data_ + start, stop - start};
+    return true;
+  }
+  // next_token() once take_buffered_token() has said false.
+  std::string_view next_token_general(std::size_t max_length) noexcept;
+
   // Makes at least one byte available; false at the end of input. Taken in
   // line by its callers: after the system call every return is likely
   // mispredicted, so each frame between it and the reading loop costs.
@@ -125,6 +125,20 @@ class Input {
   }
   // The pieces of the latest view that no refill has reached go back.
   void give_back_unreached() noexcept;
+  // A new view of `count` bytes from `bytes`, of which nothing is looked at
+  // yet, the reading at its start.
+  void start_view(const char* bytes, std::size_t count) noexcept;
+  // The map of the bytes from data_ on, up to a buffer's worth, and the
+  // reading's next run in it: no map where they hold a Ctrl+Z.
+  ALWAYS_INLINE void rebuild_map() noexcept {
+    mapped_ = map_.build(data_, std::min(length_, buffer_size), ctrl_z);
+    next_run_ = mapped_ ? 0 : no_run;
+  }
+  // No map: no token of it may be taken in place.
+  ALWAYS_INLINE void drop_map() noexcept {
+    mapped_ = false;
+    next_run_ = no_run;
+  }
   // The map moves `offset` bytes on within the view, to where the reading
   // stands or beyond (past separators only).
   void move_map(std::size_t offset) noexcept;
@@ -132,7 +146,7 @@ class Input {
   void find_next_run() noexcept;
   std::string_view read_token_across(std::size_t max_length) noexcept;
   // Whether the map covers every byte left in the view.
-  bool map_covers_view() const noexcept { return mapped_ && end_ <= buffer_size; }
+  bool map_covers_view() const noexcept { return mapped_ && length_ <= buffer_size; }
 
   ByteSource& source_;
   // The buffered bytes: the view of the source's own block, or buffer_.
@@ -145,12 +159,12 @@ class Input {
   const char* view_ = buffer_.data();
   std::size_t view_count_ = 0;
   const char* seen_ = buffer_.data();
-  // The mapped part of the view starts at data_; position_ and end_ (the
-  // view's end) count from there.
+  // The mapped part of the view starts at data_; position_ and length_ (the
+  // bytes from there to the view's last) count from there.
   const char* data_ = buffer_.data();
   std::size_t position_ = 0;
-  std::size_t end_ = 0;
-  bool at_end_ = false;
+  std::size_t length_ = 0;
+  bool input_over_ = false;
   int error_ = 0;
   // The map of up to 128 bytes from data_, when there is one (not after a
   // failed or empty refill, nor where those bytes hold a Ctrl+Z).

@@ -23,21 +23,21 @@ bool Output::usable() noexcept {
 }
 
 // Bytes always pass through the block, so a non-console sink sees only writes
-// of exactly block_size bytes until flush() hands over the rest.
+// of exactly write_size bytes until flush() hands over the rest.
 void Output::write(std::string_view bytes) noexcept {
   // Most pieces are short and fit the block as it is: copied and done.
-  if (in_place_ && bytes.size() < block_size - used_) {
+  if (in_place_ && bytes.size() < write_size - used_) {
     std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     return;
   }
   if (!usable()) return;
   while (!bytes.empty()) {
-    const std::size_t take = std::min(block_size - used_, bytes.size());
+    const std::size_t take = std::min(write_size - used_, bytes.size());
     std::memcpy(block_.data() + used_, bytes.data(), take);
     used_ += take;
     bytes.remove_prefix(take);
-    if (used_ == block_size) {
+    if (used_ == write_size) {
       write_block(block_.data(), used_);
       used_ = 0;
     }
@@ -53,10 +53,10 @@ void Output::end_line() noexcept {
 
 // The bytes committed beyond the block move to its start.
 HOT_PATH void Output::write_full_block() noexcept {
-  write_block(block_.data(), block_size);
-  used_ -= block_size;
-  static_assert(slack <= block_size);
-  std::memcpy(block_.data(), block_.data() + block_size, slack);
+  write_block(block_.data(), write_size);
+  used_ -= write_size;
+  static_assert(slack <= write_size);
+  std::memcpy(block_.data(), block_.data() + write_size, slack);
 }
 
 void Output::flush() noexcept {

@@ -32,7 +32,7 @@ class Output {
   // the file. A larger block would hold the output of several statements, so
   // the failure would surface at a later statement, with a different report
   // address and less of the output written. Do not enlarge it for files.
-  static constexpr std::size_t block_size = 128;
+  static constexpr std::size_t write_size = 128;
   static constexpr std::string_view line_end = "\r\n";
   static constexpr std::size_t line_end_length = line_end.size();
   static constexpr std::size_t slack = 32;  // room beyond a block for reserve()
@@ -54,7 +54,7 @@ class Output {
   ALWAYS_INLINE char* reserve() noexcept { return in_place_ ? block_.data() + used_ : nullptr; }
   ALWAYS_INLINE bool commit(std::size_t length) noexcept {
     used_ += length;
-    if (used_ < block_size) return false;
+    if (used_ < write_size) return false;
     write_full_block();
     return true;
   }
@@ -88,7 +88,7 @@ class Output {
   void write_full_block() noexcept;
 
   ByteSink& sink_;
-  std::array<char, block_size + slack> block_{};
+  std::array<char, write_size + slack> block_{};
   std::size_t used_ = 0;
   bool opened_ = false;
   SinkOpening opening_{false, 0};  // what the sink said when it was opened

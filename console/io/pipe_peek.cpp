@@ -1,50 +1,48 @@
 #include "pipe_peek.h"
 
 #include <algorithm>
+#include <array>
 
 #include "compiler_marks.h"
 #include "error_codes.h"
 
 namespace console {
 
+PipePeek::~PipePeek() { platform::free_storage(block_, storage_bytes); }
+
 // All the block holds, the last piece short only where the pipe held no more.
 // Its bytes leave the pipe at the next call, when the reader has used them
-// all, or at end() after it has given back what it did not use.
+// all, or at put_in_place() after it has given back what it did not use.
 HOT_PATH InputView PipePeek::pieces(char* buffer, std::size_t piece) noexcept {
   if (take_error_ != 0) return {buffer, 0, take_error_};
   if (direct_) return read_directly(buffer, piece);
-  if (begin_ == end_) {
+  if (held_from_ == held_to_) {
     if (take_handed_out() != 0) return {buffer, 0, take_error_};
-    const IoResult peeked = pipe_.peek(block_.data(), peek_size_);
-    begin_ = 0;
-    end_ = 0;
+    const IoResult peeked = pipe_.peek(block_, peek_size_);
+    held_from_ = 0;
+    held_to_ = 0;
     if (peeked.error != 0) {
       direct_ = true;
       return read_directly(buffer, piece);
     }
     const std::size_t count = std::min(peeked.count, peek_size_);
-    if (count == peek_size_) peek_size_ = std::min(2 * peek_size_, block_size);
+    if (count == peek_size_) peek_size_ = std::min(2 * peek_size_, largest_peek);
     // The copy was cut short where the pipe holds more than it gave: a read
     // of a piece would have found a whole one there.
-    end_ = count % piece != 0 && pipe_.holding() > count ? count - count % piece : count;
-    if (end_ == 0) return read_directly(buffer, piece);
+    held_to_ = count % piece != 0 && pipe_.holding() > count ? count - count % piece : count;
+    if (held_to_ == 0) return read_directly(buffer, piece);
   }
-  const char* const bytes = block_.data() + begin_;
-  const std::size_t count = end_ - begin_;
-  begin_ = end_;
-  handed_out_ += count;
-  return {bytes, count, 0};
+  return hand_out(held_to_ - held_from_);
 }
 
-void PipePeek::give_back(std::size_t count) noexcept {
-  begin_ -= count;
-  handed_out_ -= count;
-}
-
-int PipePeek::stop_peeking() noexcept {
-  begin_ = end_ = 0;
+bool PipePeek::give_up_storage() noexcept {
+  if (block_ == nullptr) return false;
+  held_from_ = held_to_ = 0;
   direct_ = true;
-  return take_handed_out();
+  take_handed_out();
+  platform::free_storage(block_, storage_bytes);
+  block_ = nullptr;
+  return true;
 }
 
 // What the system does not take is read into scratch storage instead; only a
@@ -67,12 +65,11 @@ int PipePeek::take_handed_out() noexcept {
   return 0;
 }
 
-InputView PipePeek::read_directly(char* buffer, std::size_t capacity) noexcept {
+// A read straight from the pipe takes what it gets.
+IoResult PipePeek::read_straight(char* buffer, std::size_t capacity) noexcept {
   const IoResult got = pipe_.read(buffer, capacity);
-  const std::size_t count = std::min(got.count, capacity);
-  handed_out_ += count;
-  taken_ += count;
-  return {buffer, count, got.error};
+  taken_ += std::min(got.count, capacity);
+  return got;
 }
 
 }  // namespace console

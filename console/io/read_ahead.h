@@ -6,7 +6,7 @@
 // read of 0 bytes is its end; the console reads 128 bytes at a time, and each
 // such read costs a system call. Here one system call fills a block, and the
 // pieces are handed out from it in place. The file's position then runs ahead
-// of what was handed out, so end() sets it to where the small reads would have
+// of what was handed out, so put_in_place() sets it to where the small reads would have
 // left it: a process that reads the same open file after this one sees no
 // difference.
 //
@@ -19,48 +19,42 @@
 // Example, a 300-byte file at position 10:
 //   pieces(buffer, 128) -> 256 bytes (one system read of 300; the 44 short of
 //   a piece wait for the next call), then 44, then the end;
-//   give_back(128) after the first call, then end(): the position is 10 + 128.
+//   give_back(128) after the first call, then put_in_place(): the position is 10 + 128.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_stream.h"
+#include "block_source.h"
 #include "platform.h"
 
 namespace console {
 
-class ReadAhead final : public ByteSource {
+class ReadAhead final : public BlockSource {
  public:
-  static constexpr std::size_t block_size = std::size_t{64} << 10;
+  // The most one system read fills.
+  static constexpr std::size_t read_size = std::size_t{64} << 10;
 
   // `start` is the file's position before the first read.
-  ReadAhead(platform::FileAccess file, std::uint64_t start) noexcept : file_(file), start_(start) {}
+  ReadAhead(platform::FileAccess file, std::uint64_t start) noexcept : file_(file), start_(start) {
+    block_ = storage_.data();
+  }
 
   // The pieces held; the bytes short of a whole piece after them wait for the
   // next block (reads of a file give whole pieces up to its end).
   InputView pieces(char* buffer, std::size_t piece) noexcept override;
-  void give_back(std::size_t count) noexcept override;
   // Sets the file's position to the start plus every byte handed out.
-  int end() noexcept override;
-
-  std::uint64_t handed_out() const noexcept { return handed_out_; }
+  int put_in_place() noexcept override;
 
  private:
   IoResult fill_to(std::size_t wanted) noexcept;
-  InputView read_directly(char* buffer, std::size_t capacity) noexcept;
+  IoResult read_straight(char* buffer, std::size_t capacity) noexcept override;
 
   platform::FileAccess file_;
   std::uint64_t start_;
-  std::uint64_t handed_out_ = 0;
-  // After a failed block read every read goes straight to the file.
-  bool direct_ = false;
-  // The bytes read but not handed out: block_[begin_, end_).
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
   // Left uninitialised: in static storage it costs no page until it is used.
-  std::array<char, block_size + view_reach>
-      block_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<char, read_size + view_reach>
+      storage_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 }  // namespace console

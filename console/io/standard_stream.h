@@ -1,15 +1,18 @@
 #pragma once
 
-// The standard handles as the console's byte source and sink. Each handle is
-// opened at its first use: standard input that is not there makes every read
-// fail with input_unavailable, standard output that is not there every write
-// with output_unavailable (error_codes.h).
+// The standard handles as the console's byte source and sink.
 //
-// Standard input is read in large blocks where that gives exactly what reads
-// of 128 bytes would: a regular file is read ahead (read_ahead.h), a pipe that
-// can be peeked is peeked (pipe_peek.h); anything else (a terminal, a device,
-// a socket, a pipe that cannot be peeked) is read as it comes. Decided at the
-// first read.
+// Standard input's source is chosen once, by open_standard_input(), when the
+// console of the standard handles is made: a regular file is read ahead
+// (read_ahead.h), a pipe that can be peeked is peeked (pipe_peek.h); anything
+// else (a terminal, a device, a socket, a pipe that cannot be peeked) is read
+// as it comes (plain_reads.h), and standard input that is not there makes
+// every read fail with input_unavailable (error_codes.h). The peek alone
+// changes its way later: when it gives up its storage it reads straight from
+// the pipe.
+//
+// Standard output that is not there makes every write fail with
+// output_unavailable.
 
 #include <cstddef>
 
@@ -20,30 +23,17 @@ namespace console {
 // The test and benchmark switch: set (to anything), standard input is read
 // 128 bytes at a time from a file and from a pipe alike. Besides the locale's
 // variables (LC_ALL, LC_CTYPE, LANG, for a terminal's character set), the one
-// environment variable the programs look at.
+// environment variable the programs look at. Read once, where the console of
+// the standard handles is made (console.cpp), and handed in.
 constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
 
-class StandardInput final : public ByteSource {
- public:
-  InputView pieces(char* buffer, std::size_t piece) noexcept override;
-  void give_back(std::size_t count) noexcept override;
-  int end() noexcept override;
-  bool give_up_storage() noexcept override;
-
- private:
-  void open() noexcept;
-  InputView read_directly(char* buffer, std::size_t capacity) noexcept;
-
-  bool opened_ = false;
-  bool available_ = false;
-  // The read-ahead or the peek, when standard input is read in blocks.
-  ByteSource* blocks_ = nullptr;
-  // The peek's storage, which it can give up.
-  void* peek_storage_ = nullptr;
-  // A take of the peek's bytes that failed as it gave up its storage: every
-  // later read gives it.
-  int error_ = 0;
+struct InputSwitches {
+  bool small_reads;  // small_reads_switch is set
 };
+
+// Standard input's source, chosen now; it lives until the program ends. Called
+// once.
+ByteSource& open_standard_input(InputSwitches switches) noexcept;
 
 class StandardOutput final : public ByteSink {
  public:

@@ -5,12 +5,13 @@
 // already in registers, not a scan of the bytes.
 //
 // Two maps of up to 128 bytes: `token_bytes` has bit i set when byte i is part
-// of a token (above 32), `token_ends` when byte i ends one (a separator right
-// after a token byte). Bytes past the buffered count are in neither. Besides,
-// the runs of token bytes whose ends are mapped, listed in order, so that the
-// tokens can be taken one after another by counting alone.
+// of a token (above 32), `token_starts` when byte i starts one (a token byte
+// first, or right after a separator). Bytes past the buffered count are in
+// neither. Besides, the runs of token bytes whose ends are mapped (a separator
+// right after the run), listed in order, so that the tokens can be taken one
+// after another by counting alone.
 //
-// Example, "ab  c\n": token_bytes 0b010011, token_ends 0b100100; runs {0, 2}
+// Example, "ab  c\n": token_bytes 0b010011, token_starts 0b010001; runs {0, 2}
 // and {4, 5} (start, end).
 
 #include <bit>
@@ -31,6 +32,7 @@ class TokenMap {
   // input, which only the byte-wise reading handles).
   bool build(const char* bytes, std::size_t count, char mark) noexcept {
     std::uint64_t found_mark = 0;
+    std::uint64_t token_ends[2] = {0, 0};
     std::uint64_t previous_high = 0;  // the token bit of the byte before the half
     for (std::size_t half = 0; half < 2; ++half) {
       const byte_classes::ByteClasses classes =
@@ -42,7 +44,7 @@ class TokenMap {
       const std::uint64_t before = (tokens << 1) | previous_high;
       // A token byte with none before it; a buffered separator right after one.
       token_starts_[half] = tokens & ~before;
-      token_ends_[half] = ~tokens & before & valid;
+      token_ends[half] = ~tokens & before & valid;
       previous_high = tokens >> (bits_per_half - 1);
     }
     if (found_mark != 0) {
@@ -51,8 +53,8 @@ class TokenMap {
     }
     // A start and an end never fall on one byte, and the first bytes mapped
     // start a run when they are token bytes: the edges alternate, start first.
-    const std::uint64_t edges[2] = {token_starts_[0] | token_ends_[0],
-                                    token_starts_[1] | token_ends_[1]};
+    const std::uint64_t edges[2] = {token_starts_[0] | token_ends[0],
+                                    token_starts_[1] | token_ends[1]};
     runs_ = list_bits(edges, run_edges_) / 2;
     return true;
   }
@@ -91,13 +93,9 @@ class TokenMap {
     const std::uint64_t gaps[2] = {~token_bytes_[0], ~token_bytes_[1]};
     return first_set(gaps, from);
   }
-  // The first token end after `from`, or `none`.
-  std::size_t first_token_end(std::size_t from) const noexcept {
-    return first_set(token_ends_, from + 1);
-  }
 
  private:
-  static constexpr std::size_t bits_per_half = byte_classes::block_size;
+  static constexpr std::size_t bits_per_half = byte_classes::classify_width;
 
   // The first set bit at or after `from` in a pair of halves, or `none`.
   static std::size_t first_set(const std::uint64_t (&halves)[2], std::size_t from) noexcept {
@@ -139,7 +137,6 @@ class TokenMap {
 
   std::uint64_t token_bytes_[2] = {0, 0};
   std::uint64_t token_starts_[2] = {0, 0};
-  std::uint64_t token_ends_[2] = {0, 0};
   // The runs' starts and ends in turn: at most one edge a byte.
   std::size_t runs_ = 0;
   std::uint8_t run_edges_[capacity] = {};

@@ -1,10 +1,11 @@
 #pragma once
 
 // The operating-system services the console needs: everything a system must
-// provide is declared here. Each system's adapter implements this header in a
-// folder of its own (linux/, windows/), and the build compiles only the target
-// system's folder. Nothing outside those folders knows which system it runs
-// on. Only what calls the system is here: how standard input is read in blocks
+// provide is declared here. Each system's adapter implements this header in
+// folders of its own: posix/ with linux/ (Linux), posix/ with posix_only/
+// (macOS, the BSDs), windows/; the build compiles only the target's
+// (CMakeLists.txt beside this header). Nothing outside those folders knows
+// which system it runs on. Only what calls the system is here: how standard input is read in blocks
 // (console/io/) and the text conversions (console/text/) are portable and
 // built everywhere.
 
@@ -19,8 +20,10 @@ enum class StdHandle { input, output, error };
 // What a standard handle is connected to.
 enum class HandleKind {
   unavailable,  // no handle, or one whose type the system cannot tell
-  console,      // an interactive terminal
-  other,        // a file, a pipe, a device
+  // A character device: a terminal; on Windows any character device (a
+  // console, NUL, a serial port), which is all the file type tells.
+  character_device,
+  other,  // a file, a pipe, a socket
 };
 
 // Result of one read or write: the bytes moved and the error code (0 on

@@ -29,6 +29,32 @@ char* cp866_to_utf8(const char* bytes, std::size_t length, char* out) noexcept;
 std::size_t bytes_written_whole(const char* bytes, std::size_t length,
                                 std::size_t written) noexcept;
 
+// The bytes written to a UTF-8 terminal: a piece of at most
+// utf8_write_piece at a time, each as its UTF-8 form, through
+// `write_raw(const char* form, std::size_t length) -> Result`, Result being a
+// {count, error} pair (error 0 for none) that all moved on. The count returned
+// is how many bytes had their whole form written; a failed write ends it with
+// that write's error.
+//
+//   write_as_utf8(write_fd, "\x8B", 1) writes "\xD0\x9B" and returns {1, 0}.
+constexpr std::size_t utf8_write_piece = 256;
+template <typename RawWrite,
+          typename Result = std::invoke_result_t<RawWrite&, const char*, std::size_t>>
+Result write_as_utf8(RawWrite&& write_raw, const char* bytes, std::size_t length) noexcept {
+  char form[utf8_write_piece * max_utf8_length];
+  std::size_t done = 0;
+  while (done < length) {
+    const std::size_t piece = length - done < utf8_write_piece ? length - done : utf8_write_piece;
+    const char* const end = cp866_to_utf8(bytes + done, piece, form);
+    const Result result = write_raw(form, static_cast<std::size_t>(end - form));
+    if (result.error != 0) {
+      return {done + bytes_written_whole(bytes + done, piece, result.count), result.error};
+    }
+    done += piece;
+  }
+  return {done, 0};
+}
+
 // Typed lines read from a terminal in canonical mode: a read returns at most
 // one line, ended by LF, or less when the line is longer than asked for or
 // when Ctrl+D sends what was typed so far; 0 bytes at the start of a line is

@@ -25,7 +25,7 @@ using dialogue::RunResult;
 
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
 constexpr std::size_t million = 1000000;
-constexpr std::size_t block_size = 128;  // standard output into a file or a pipe
+constexpr std::size_t output_write_size = 128;  // standard output into a file or a pipe
 
 using dialogue::line;
 
@@ -338,9 +338,9 @@ TEST(BadInput, ReaderThatLeavesAfterTheFirstBlock) {
   // 100000 echoed values are far more than a pipe holds: once the reader has
   // taken the first block and gone, a later write meets the broken pipe.
   RunOptions options;
-  options.read_stdout_bytes = block_size;
+  options.read_stdout_bytes = output_write_size;
   const RunResult run = dialogue::run_program(Program::spanmean, "100000\n2\n", options);
-  ASSERT_EQ(run.out.size(), block_size);
+  ASSERT_EQ(run.out.size(), output_write_size);
   EXPECT_OUTPUT_EQ(run.out.substr(0, sm::through_menu.size()), sm::through_menu);
   const std::string first_echo = run.out.substr(sm::through_menu.size());
   EXPECT_TRUE(std::regex_match(first_echo, std::regex("(([1-9][0-9]{0,2}|0)\r\n)*[0-9\r]*")))

@@ -3,14 +3,14 @@
 namespace exact {
 
 namespace {
-constexpr char end_of_input_mark = 26;
+constexpr char ctrl_z = 26;
 constexpr unsigned char last_separator = 32;
 
 bool is_separator(char ch) { return static_cast<unsigned char>(ch) <= last_separator; }
 }  // namespace
 
 InputModel::InputModel(std::string_view data)
-    : data_(data.substr(0, data.find(end_of_input_mark))), marked_(data_.size() < data.size()) {}
+    : data_(data.substr(0, data.find(ctrl_z))), marked_(data_.size() < data.size()) {}
 
 std::string_view InputModel::token(std::size_t max_length) {
   while (position_ < data_.size() && is_separator(data_[position_])) ++position_;

@@ -12,7 +12,7 @@
 // to that many reads at once in place, as a source holding a block does (a
 // short read is the last of them), and takes back what the reader gives back:
 // those reads no longer count, and their bytes come again. It counts the
-// calls of end(), which gives `end_error`; give_up_storage() makes a source
+// calls of put_in_place(), which gives `end_error`; give_up_storage() makes a source
 // that hands out pieces in place hand out copied reads of one piece from then
 // on.
 //
@@ -141,7 +141,7 @@ class MemorySource final : public console::ByteSource {
     return text;
   }
 
-  int end() noexcept override {
+  int put_in_place() noexcept override {
     ++ends;
     return end_error;
   }

@@ -15,16 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "cp866_utf8.h"
 #include "descriptor_io.h"
+#include "elf_image.h"
 #include "followed_links.h"
+#include "module_name.h"
 #include "platform.h"
 
 namespace platform {
-
-// The start of the program's own image: its ELF header, where the linker
-// puts this symbol. The addresses reported are always in the program's code.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
 
 namespace {
 
@@ -74,12 +71,10 @@ bool names_running_program(const std::string& path) {
 }
 
 // The path on the line of the program's image in /proc/self/maps, or "" when
-// it cannot be read. The map gives a path of any length, but writes a line
-// feed in a name as the four characters "\012" and marks a deleted file as
-// /proc/self/exe does; both are undone here, though a name may hold either
-// text of its own. Used only when the started path no longer names the
-// running file: most likely it was deleted or replaced, so the mark is taken
-// as the system's.
+// it cannot be read. The map gives a path of any length (module_name.h undoes
+// its marks). Used only when the started path no longer names the running
+// file: most likely it was deleted or replaced, so a deletion mark is taken as
+// the system's.
 std::string mapped_program_path() {
   const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (maps < 0) return {};
@@ -91,28 +86,7 @@ std::string mapped_program_path() {
     text.append(buffer, got.count);
   }
   close(maps);
-  // "start-end perms offset device inode   /path": the path is the line's first '/'.
-  const auto image = reinterpret_cast<std::uintptr_t>(__ehdr_start);
-  std::string path;
-  for (std::size_t line = 0; line < text.size() && path.empty();) {
-    const std::size_t end = std::min(text.find('\n', line), text.size());
-    char* after_start = nullptr;
-    const auto start =
-        static_cast<std::uintptr_t>(std::strtoull(text.c_str() + line, &after_start, 16));
-    const auto stop = *after_start == '-'
-                          ? static_cast<std::uintptr_t>(std::strtoull(after_start + 1, nullptr, 16))
-                          : 0;
-    const std::size_t slash = text.find('/', line);
-    if (start <= image && image < stop && slash < end) path = text.substr(slash, end - slash);
-    line = end + 1;
-  }
-  if (path.ends_with(deleted_mark)) path.resize(path.size() - deleted_mark.size());
-  constexpr std::string_view escaped_line_feed = "\\012";
-  for (std::size_t at = path.find(escaped_line_feed); at != std::string::npos;
-       at = path.find(escaped_line_feed, at + 1)) {
-    path.replace(at, escaped_line_feed.size(), 1, '\n');
-  }
-  return path;
+  return module_name::mapped_path(text, reinterpret_cast<std::uintptr_t>(__ehdr_start));
 }
 
 // The whole path of the running program's file, or "" when the system does
@@ -131,19 +105,7 @@ std::string running_program_path() {
 
 }  // namespace
 
-// A Linux file name is UTF-8: each character becomes its CP866 byte.
-std::string module_file_name() {
-  const std::string full = running_program_path();
-  if (full.empty()) return "unknown";
-  std::string name = full.substr(full.find_last_of('/') + 1);
-  name.resize(static_cast<std::size_t>(cp866::from_utf8(name.data(), name.size(), name.data()) -
-                                       name.data()));
-  return name;
-}
-
-std::uint32_t code_offset(const void* address) noexcept {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
-                                    reinterpret_cast<std::uintptr_t>(__ehdr_start));
-}
+// A Linux file name is UTF-8.
+std::string module_file_name() { return module_name::from_utf8_path(running_program_path()); }
 
 }  // namespace platform

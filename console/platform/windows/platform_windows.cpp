@@ -13,8 +13,8 @@
 
 #include "compiler_marks.h"
 #include "console_text_windows.h"
-#include "cp866_utf16.h"
 #include "error_codes.h"
+#include "module_name.h"
 #include "platform.h"
 
 namespace platform {
@@ -63,7 +63,7 @@ HandleKind handle_kind(StdHandle handle) noexcept {
   const HANDLE system = system_handle(handle);
   if (!usable(system)) return HandleKind::unavailable;
   switch (GetFileType(system)) {
-    case FILE_TYPE_CHAR: return HandleKind::console;
+    case FILE_TYPE_CHAR: return HandleKind::character_device;
     case FILE_TYPE_UNKNOWN: return HandleKind::unavailable;
     default: return HandleKind::other;
   }
@@ -122,21 +122,9 @@ std::string module_file_name() {
     if (path.size() >= longest_path) return "unknown";
     path.resize(path.size() * 2);
   }
-  const std::u16string units(
-      path.begin() + static_cast<std::ptrdiff_t>(path.find_last_of(L'\\') + 1), path.end());
-  // At most one byte a unit. A file name holds no line feed, where one call
-  // of the conversion would stop; the loop takes the name whole all the same.
-  std::string name(units.size(), '\0');
-  std::size_t used = 0;
-  std::size_t made = 0;
-  while (used < units.size()) {
-    const cp866::Utf16Conversion piece = cp866::from_utf16(
-        units.data() + used, units.size() - used, name.data() + made, name.size() - made, false);
-    used += piece.units_used;
-    made += piece.bytes_made;
-  }
-  name.resize(made);
-  return name;
+  // wchar_t is a UTF-16 unit on Windows.
+  const std::u16string units(path.begin(), path.end());
+  return module_name::from_utf16_path(units);
 }
 
 // The module holding an address is the allocation its region belongs to: the

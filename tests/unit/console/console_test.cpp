@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_report.h"
 #include "integer_writer.h"
 #include "memory_streams.h"
 #include "output_expectations.h"
@@ -22,9 +23,19 @@ using test_streams::MemorySource;
 using test_streams::refill;
 using test_streams::Step;
 
+// A console with a failure pending ends the program at its check with the
+// report of `code`; one with none goes on. (A regular expression of the
+// simple syntax GoogleTest has on Windows.)
+void expect_check_reports(console::Console& con, int code) {
+  EXPECT_EXIT(con.check(), testing::ExitedWithCode(1),
+              "EInOutError.*\\s+" + console::io_error_message(code));
+}
+
 // An integer line in one must reach the sink exactly as the integer's form
 // written as text and then the line end: the same write calls, the same
-// bytes, and the error of a failed block write pending at the same point.
+// bytes, and the error of a failed block write pending from the same line on:
+// until the first write that fails, the check after each line goes on; after
+// it, each console's check reports the write's error.
 TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
   for (const bool console_sink : {false, true}) {
     SCOPED_TRACE(console_sink ? "console" : "not a console");
@@ -34,6 +45,8 @@ TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
     MemorySink by_pieces_sink(console_sink);
     console::Console in_one(no_input, in_one_sink);
     console::Console by_pieces(no_input, by_pieces_sink);
+    std::size_t writes_before_failure = 0;
+    bool failed = false;
     for (int i = 0; i < 3000; ++i) {
       if (i == 2000) {
         in_one_sink.failing_error = 28;
@@ -45,14 +58,25 @@ TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
       in_one.write_integer_line(value);
       by_pieces.write(console::integer_form(value).view());
       by_pieces.end_line();
-      ASSERT_EQ(in_one.pending_error(), by_pieces.pending_error()) << "line " << i;
+      ASSERT_EQ(in_one_sink.write_sizes.size(), by_pieces_sink.write_sizes.size()) << "line " << i;
+      if (i >= 2000 && !failed && in_one_sink.write_sizes.size() > writes_before_failure) {
+        failed = true;
+        expect_check_reports(in_one, 28);
+        expect_check_reports(by_pieces, 28);
+      }
+      if (i < 2000) {
+        writes_before_failure = in_one_sink.write_sizes.size();
+        in_one.check();
+        by_pieces.check();
+      }
     }
+    EXPECT_TRUE(failed);
     in_one.write_integer_line(std::numeric_limits<std::int64_t>::min());
     by_pieces.write(console::integer_form(std::numeric_limits<std::int64_t>::min()).view());
     by_pieces.end_line();
     EXPECT_EQ(in_one_sink.write_sizes, by_pieces_sink.write_sizes);
     EXPECT_OUTPUT_EQ(in_one_sink.written, by_pieces_sink.written);
-    EXPECT_EQ(in_one.pending_error(), 28);
+    expect_check_reports(in_one, 28);
   }
 }
 
@@ -60,8 +84,10 @@ TEST(ConsoleLines, IntegerLineGoesOutAsItsFormAndTheLineEnd) {
 // value must come out as the number it was written from, wherever the refills
 // cut the text (the first refill takes 1 to 128 bytes, the rest 128 each), on
 // the in-line way and across refills alike. Written with a sign or leading
-// zeros now and then, around the sixteen digits read in line too; the last
-// token is out of range and must give 0 and the pending code 106.
+// zeros now and then, around the sixteen digits read in line too; the check
+// after each goes on. The last token is out of range and must give 0, and the
+// check after it the report of invalid numeric input (106; forked, so for
+// every 16th first refill).
 TEST(ConsoleElements, ReadAsWrittenWhereverRefillsCutThem) {
   std::mt19937_64 random(1912);
   std::vector<std::int32_t> values = {2147483647, -2147483647 - 1, 0, -1, 7};
@@ -87,10 +113,10 @@ TEST(ConsoleElements, ReadAsWrittenWhereverRefillsCutThem) {
     console::Console con(source, sink);
     for (std::size_t i = 0; i < values.size(); ++i) {
       ASSERT_EQ(con.read_int32(), values[i]) << "element " << i;
-      ASSERT_EQ(con.pending_error(), 0) << "element " << i;
+      con.check();
     }
     EXPECT_EQ(con.read_int32(), 0);
-    EXPECT_EQ(con.pending_error(), 106);
+    if (first % 16 == 1) expect_check_reports(con, 106);
   }
 }
 

@@ -1,6 +1,6 @@
 // The system's error numbers in the failure report: "I/O error N" with the
 // system's own number, whatever table code that number equals. (Which errno
-// gives which code is the Linux adapter's, tests/unit/platform_linux.)
+// gives which code is the POSIX adapters', tests/unit/platform_posix.)
 
 #include "error_codes.h"
 

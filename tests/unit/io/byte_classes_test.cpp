@@ -10,13 +10,13 @@
 
 namespace {
 
-using console::byte_classes::block_size;
 using console::byte_classes::ByteClasses;
+using console::byte_classes::classify_width;
 
 // The classes recomputed byte by byte.
-ByteClasses classes_of(const std::array<char, block_size>& bytes, char mark) {
+ByteClasses classes_of(const std::array<char, classify_width>& bytes, char mark) {
   ByteClasses classes{0, 0};
-  for (std::size_t i = 0; i < block_size; ++i) {
+  for (std::size_t i = 0; i < classify_width; ++i) {
     if (static_cast<unsigned char>(bytes[i]) > 32) classes.token_bytes |= std::uint64_t{1} << i;
     if (bytes[i] == mark) classes.marks |= std::uint64_t{1} << i;
   }
@@ -24,7 +24,7 @@ ByteClasses classes_of(const std::array<char, block_size>& bytes, char mark) {
 }
 
 // Every form this target builds, the one classify() picks among them.
-void expect_classes(const std::array<char, block_size>& bytes, char mark) {
+void expect_classes(const std::array<char, classify_width>& bytes, char mark) {
   const ByteClasses expected = classes_of(bytes, mark);
   const struct {
     const char* name;
@@ -49,8 +49,8 @@ TEST(ByteClasses, EveryByteIsClassifiedAsItsValueSays) {
   std::mt19937 random(64);
   const unsigned char edges[] = {0, 25, 26, 27, 32, 33, 127, 128, 160, 255};
   for (int value = 0; value < 256; ++value) {
-    std::array<char, block_size> bytes{};
-    for (std::size_t i = 0; i < block_size; ++i) {
+    std::array<char, classify_width> bytes{};
+    for (std::size_t i = 0; i < classify_width; ++i) {
       bytes[i] = static_cast<char>(i % 2 == 0 ? value : edges[random() % std::size(edges)]);
     }
     SCOPED_TRACE("value " + std::to_string(value));
@@ -58,7 +58,7 @@ TEST(ByteClasses, EveryByteIsClassifiedAsItsValueSays) {
     expect_classes(bytes, static_cast<char>(value));
   }
   for (int round = 0; round < 2000; ++round) {
-    std::array<char, block_size> bytes{};
+    std::array<char, classify_width> bytes{};
     for (char& byte : bytes) byte = static_cast<char>(random());
     expect_classes(bytes, static_cast<char>(random()));
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel_switch.h"
 
 // Every kernel of the byte masks against the classes recomputed byte by byte
 // here, and against the plain kernel on the same bytes: over every start
@@ -177,17 +177,23 @@ TEST(KernelChoice, ByNameOrTheBest) {
 #endif
 }
 
-// The kernel that CONSOLE_TEST_KERNEL forces, as a run would choose it: one
-// the processor lacks is reported as not run.
+// The switch that forces a kernel by its name (plain, sse2, avx2, avx512bw,
+// neon), as the programs will hand it in from their edge once their reading
+// uses the masks; here the test reads it.
+constexpr const char* kernel_switch = "CONSOLE_TEST_KERNEL";
+
+// The kernel that the switch forces, as a run would choose it: one the
+// processor lacks is reported as not run.
 TEST(KernelChoice, TheSwitchForcesItsKernel) {
-  const std::string_view forced = console::forced_kernel_name();
-  if (forced.empty()) GTEST_SKIP() << "not run: " << console::kernel_switch << " is not set";
+  const char* const value = std::getenv(kernel_switch);
+  const std::string_view forced = value != nullptr ? value : "";
+  if (forced.empty()) GTEST_SKIP() << "not run: " << kernel_switch << " is not set";
   const auto choice = console::byte_masks::choose_kernel(forced);
   bool named = false;
   for (const Kernel kernel : console::byte_masks::all_kernels) {
     named = named || console::byte_masks::kernel_name(kernel) == forced;
   }
-  ASSERT_TRUE(named) << console::kernel_switch << " names no kernel: " << forced;
+  ASSERT_TRUE(named) << kernel_switch << " names no kernel: " << forced;
   if (choice.refused) GTEST_SKIP() << "not run: this processor (or build) has no " << forced;
   EXPECT_EQ(console::byte_masks::kernel_name(choice.kernel), forced);
 }

@@ -205,8 +205,8 @@ struct Outcome {
   int later_error;     // take_error() after it
   std::size_t reads;   // still counted once the input is released
   std::string rest;    // what the source has left
-  int end_error;       // what end() gives
-  int ends;            // end() told to the source
+  int end_error;       // what put_in_place() gives
+  int ends;            // put_in_place() told to the source
   bool whole_buffers;  // every read asked for 128 bytes
 
   bool operator==(const Outcome&) const = default;
@@ -236,7 +236,7 @@ Outcome run(const Row& row, const std::vector<Step>& steps, const Reading& readi
     outcome.next = input.next_token(console::integer_token_limit);
     outcome.later_error = input.take_error();
   }
-  outcome.end_error = input.end();
+  outcome.end_error = input.put_in_place();
   outcome.reads = source.reads();
   outcome.rest = source.rest();
   outcome.ends = source.ends;

@@ -278,7 +278,7 @@ TEST(InputTokens, RandomInputInRandomRefillsReadsAsTheByteWiseReference) {
           ASSERT_EQ(input.next_token(limit), reference.token(limit)) << "op " << op;
         }
       }
-      EXPECT_EQ(input.end(), 0);
+      EXPECT_EQ(input.put_in_place(), 0);
       // The source is told at a Ctrl+Z met, and at the end.
       EXPECT_EQ(source.ends, reference.ended() ? 2 : 1);
       reads.push_back(source.reads());

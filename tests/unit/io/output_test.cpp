@@ -258,7 +258,7 @@ TEST(OutputErrors, FailingSinkIsNeverRetriedNorBuffered) {
   output.write(std::string(length, 'z'));
   output.flush();
   EXPECT_EQ(output.take_error(), 32);
-  EXPECT_EQ(sink.write_sizes.size(), length / console::Output::block_size);
+  EXPECT_EQ(sink.write_sizes.size(), length / console::Output::write_size);
 }
 
 TEST(OutputErrors, ShortWritesAreContinuedAndASinkTakingNothingIsFull) {

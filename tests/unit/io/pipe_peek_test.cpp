@@ -27,7 +27,7 @@ using console::IoResult;
 using console::PipePeek;
 using test_streams::PieceCutter;
 
-constexpr std::size_t block = PipePeek::block_size;
+constexpr std::size_t block = PipePeek::largest_peek;
 constexpr std::size_t piece = 128;  // the console's read
 constexpr int io_error = 5;
 
@@ -53,6 +53,7 @@ struct MemoryPipe {
   int peeks = 0;
   int reads = 0;
   int takes = 0;
+  std::size_t removed = 0;  // the bytes gone from the pipe: taken, or read
 
   void wait() {
     if (holding() == 0 && !writes.empty()) {
@@ -65,6 +66,7 @@ struct MemoryPipe {
   std::size_t remove(std::size_t count) {
     count = std::min(count, holding());
     first += count;
+    removed += count;
     return count;
   }
   IoResult peek(char* buffer, std::size_t capacity) {
@@ -111,8 +113,11 @@ IoResult take_bound(std::size_t count) noexcept { return bound_pipe->take(count)
 std::size_t holding_bound() noexcept { return bound_pipe->holding(); }
 
 std::unique_ptr<PipePeek> make_peek() {
+  void* const storage = platform::allocate_zeroed(PipePeek::storage_bytes);
+  EXPECT_NE(storage, nullptr);
   return std::make_unique<PipePeek>(
-      platform::PipeAccess{peek_bound, holding_bound, read_bound, take_bound});
+      platform::PipeAccess{peek_bound, holding_bound, read_bound, take_bound},
+      static_cast<char*>(storage));
 }
 
 // One read as the console sees it.
@@ -160,7 +165,7 @@ struct Case {
 };
 
 // The peek, read after read, against the direct reads: the same pieces; the
-// bytes handed out and not taken are never more than a block; and end()
+// bytes handed out and not taken are never more than a block; and put_in_place()
 // leaves the pipe as the direct reads did.
 void check(const Case& row, bool peek_waits) {
   SCOPED_TRACE(std::string(row.name) + (peek_waits ? ", waiting peek" : ", peek that says empty"));
@@ -175,24 +180,29 @@ void check(const Case& row, bool peek_waits) {
   auto peek = make_peek();
   PieceCutter cutter(*peek);
   std::vector<Seen> seen;
+  std::size_t used = 0;  // the bytes of the pieces the reader took
   while (seen.size() < row.reads) {
     if (seen.size() == row.stop_after) {
       cutter.give_back_rest();
-      ASSERT_EQ(peek->stop_peeking(), 0);
+      ASSERT_TRUE(peek->give_up_storage());
+      ASSERT_EQ(pipe.removed, used) << "the pieces taken are gone from the pipe";
+      ASSERT_FALSE(peek->give_up_storage()) << "no storage left to give";
     }
     char buffer[piece];
     const IoResult got = cutter(buffer, piece);
     seen.push_back({got.count, got.error, std::string(buffer, got.count)});
     if (got.count == 0) break;
-    ASSERT_LE(peek->handed_out() - peek->taken(), block);
+    used += got.count;
+    // What the reader took and the pipe still holds: never more than a peek.
+    ASSERT_LE(used - std::min(used, pipe.removed), block);
   }
   cutter.give_back_rest();
-  ASSERT_EQ(peek->end(), 0);
+  ASSERT_EQ(peek->put_in_place(), 0);
   bound_pipe = nullptr;
 
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(pipe.rest(), direct.rest());
-  EXPECT_EQ(peek->handed_out(), peek->taken());
+  EXPECT_EQ(pipe.removed, used);
 }
 
 TEST(PipePeek, GivesThePiecesOfDirectReadsAndLeavesTheSameRest) {
@@ -288,10 +298,10 @@ TEST(PipePeek, PeeksGrowToABlockAndEachIsTakenOnce) {
   std::size_t handed = 0;
   std::vector<std::size_t> views;
   for (;;) {
-    const std::uint64_t taken_before = peek->taken();
+    const std::size_t removed_before = pipe.removed;
     const InputView got = peek->pieces(buffer, piece);
     // A block is taken when the next one is asked for.
-    if (peek->taken() != taken_before) ++takes;
+    if (pipe.removed != removed_before) ++takes;
     if (got.count == 0) break;
     // In place: a view of the block, not the caller's buffer.
     EXPECT_NE(got.bytes, buffer);
@@ -344,7 +354,7 @@ TEST(PipePeek, TakeThatCannotBeMadeFailsEveryLaterReadAndTheEnd) {
       EXPECT_EQ(after.count, 0U);
       EXPECT_EQ(after.error, io_error + 1);
     }
-    EXPECT_EQ(peek->end(), io_error + 1);
+    EXPECT_EQ(peek->put_in_place(), io_error + 1);
     EXPECT_EQ(peek->pieces(buffer, piece).error, io_error + 1);
     EXPECT_EQ(pipe.rest().size(), 500U);
     bound_pipe = nullptr;

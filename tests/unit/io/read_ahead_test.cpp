@@ -22,7 +22,7 @@ using console::IoResult;
 using console::ReadAhead;
 using test_streams::PieceCutter;
 
-constexpr std::size_t block = ReadAhead::block_size;
+constexpr std::size_t block = ReadAhead::read_size;
 constexpr std::size_t piece = 128;  // the console's read
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 constexpr int io_error = 5;
@@ -129,12 +129,11 @@ void check(const Case& row) {
   const std::vector<Seen> seen = console_reads(row, file, std::ref(cutter));
   EXPECT_TRUE(cutter.in_place || row.bad_at != none);
   cutter.give_back_rest();
-  ASSERT_EQ(ahead->end(), 0);
+  ASSERT_EQ(ahead->put_in_place(), 0);
   bound_file = nullptr;
 
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(file.position, direct.position);
-  EXPECT_EQ(ahead->handed_out(), direct.position - row.start);
 }
 
 TEST(ReadAhead, GivesThePiecesOfDirectReadsToTheEnd) {
@@ -196,9 +195,12 @@ TEST(ReadAhead, AsksTheSystemOncePerBlock) {
   auto ahead = std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, 0);
   PieceCutter cutter(*ahead);
   console_reads(row, file, std::ref(cutter));
+  const int system_reads = file.system_reads;
+  cutter.give_back_rest();
+  ASSERT_EQ(ahead->put_in_place(), 0);
   bound_file = nullptr;
-  EXPECT_EQ(ahead->handed_out(), 10 * block);
-  EXPECT_LE(file.system_reads, 10 + 2);
+  EXPECT_EQ(file.position, 10 * block);
+  EXPECT_LE(system_reads, 10 + 2);
 }
 
 }  // namespace read_ahead_test

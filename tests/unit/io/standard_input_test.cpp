@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "read_ahead.h"
@@ -84,32 +83,53 @@ class InputFromFile {
 #endif
 };
 
-TEST(StandardInput, RegularFileIsReadInBlocksAndItsPositionPutBack) {
-  if (std::getenv("CONSOLE_TEST_128_BYTE_READS") != nullptr) {
-    GTEST_SKIP() << "the 128-byte reads are forced (CONSOLE_TEST_128_BYTE_READS)";
-  }
+std::string file_bytes() {
   std::string bytes;
   for (std::size_t i = 0; i < file_size; ++i) bytes += static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+TEST(StandardInput, RegularFileIsReadInBlocksAndItsPositionPutBack) {
+  const std::string bytes = file_bytes();
   const InputFromFile input(bytes);
 
-  console::StandardInput standard_input;
+  console::ByteSource& standard_input = console::open_standard_input({.small_reads = false});
   char buffer[console::ByteSource::view_reach];
   const console::InputView got = standard_input.pieces(buffer, small_read);
   ASSERT_EQ(got.error, 0);
-  ASSERT_EQ(got.count, console::ReadAhead::block_size);
+  ASSERT_EQ(got.count, console::ReadAhead::read_size);
   EXPECT_EQ(std::string(got.bytes, got.count), bytes.substr(0, got.count));
-  EXPECT_EQ(input.position(), console::ReadAhead::block_size);
+  EXPECT_EQ(input.position(), console::ReadAhead::read_size);
   // Three pieces used, the rest given back.
   standard_input.give_back(got.count - 3 * small_read);
-  EXPECT_EQ(standard_input.end(), 0);
+  EXPECT_EQ(standard_input.put_in_place(), 0);
   EXPECT_EQ(input.position(), 3 * small_read);
   // Reading on gives the next piece, and the end puts the position after it.
   const console::InputView next = standard_input.pieces(buffer, small_read);
   ASSERT_GE(next.count, small_read);
   EXPECT_EQ(std::string(next.bytes, small_read), bytes.substr(3 * small_read, small_read));
   standard_input.give_back(next.count - small_read);
-  EXPECT_EQ(standard_input.end(), 0);
+  EXPECT_EQ(standard_input.put_in_place(), 0);
   EXPECT_EQ(input.position(), 4 * small_read);
+}
+
+// The switch handed in: the same file read 128 bytes at a time, straight.
+TEST(StandardInput, SmallReadsSwitchReadsTheFileAPieceAtATime) {
+  const std::string bytes = file_bytes();
+  const InputFromFile input(bytes);
+
+  console::ByteSource& standard_input = console::open_standard_input({.small_reads = true});
+  char buffer[console::ByteSource::view_reach];
+  for (std::size_t read = 0; read < 3; ++read) {
+    const console::InputView got = standard_input.pieces(buffer, small_read);
+    ASSERT_EQ(got.error, 0);
+    ASSERT_EQ(got.count, small_read);
+    EXPECT_EQ(got.bytes, buffer);
+    EXPECT_EQ(std::string(got.bytes, got.count), bytes.substr(read * small_read, small_read));
+    EXPECT_EQ(input.position(), (read + 1) * small_read);
+  }
+  EXPECT_EQ(standard_input.put_in_place(), 0);
+  EXPECT_EQ(input.position(), 3 * small_read);
 }
 
 }  // namespace standard_input_test

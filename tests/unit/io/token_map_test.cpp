@@ -61,11 +61,12 @@ TEST(TokenMap, FindsTokenBytesAndEndsAsAByteScanDoes) {
     for (std::size_t from = 0; from < count; ++from) {
       std::size_t first = from;
       while (first < count && !is_token_byte(bytes[first])) ++first;
-      std::size_t end = from + 1;
-      while (end < count && !(is_token_byte(bytes[end - 1]) && !is_token_byte(bytes[end]))) ++end;
+      // The bytes past the count are no token bytes of the map's.
+      std::size_t gap = from;
+      while (gap < count && is_token_byte(bytes[gap])) ++gap;
       ASSERT_EQ(map.first_token_byte(from), first < count ? first : console::TokenMap::none)
           << "round " << round << " from " << from;
-      ASSERT_EQ(map.first_token_end(from), end < count ? end : console::TokenMap::none)
+      ASSERT_EQ(map.first_gap(from), gap < bytes.size() ? gap : console::TokenMap::none)
           << "round " << round << " from " << from;
     }
   }

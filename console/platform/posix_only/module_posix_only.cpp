@@ -1,6 +1,7 @@
 // The running module in the POSIX-only build (macOS, the BSDs; Linux for its
-// test leg): the file name of the running program, and the start of its
-// image, from which the failure report's code address counts.
+// test leg): the file name of the running program, and on macOS the start of
+// its image, from which the failure report's code address counts (the ELF
+// systems' is posix/elf_code_offset.cpp).
 //
 // The system's own call names the running program where there is one, each
 // behind its own #if: macOS's _NSGetExecutablePath, FreeBSD's and NetBSD's
@@ -25,8 +26,8 @@
 #endif
 
 #include "compiler_marks.h"
-#include "cp866_utf8.h"
 #include "followed_links.h"
+#include "module_name.h"
 #include "platform.h"
 
 namespace platform {
@@ -85,32 +86,20 @@ std::string resolved(const std::string& path) {
 
 }  // namespace
 
-// A file name of these systems is UTF-8: each character becomes its CP866 byte.
+// A file name of these systems is UTF-8.
 std::string module_file_name() {
   std::string full = system_program_path();
   if (full.empty() && started_path != nullptr) full = started_path;
-  if (full.empty()) return "unknown";
-  full = resolved(full);
-  std::string name = full.substr(full.find_last_of('/') + 1);
-  name.resize(static_cast<std::size_t>(cp866::from_utf8(name.data(), name.size(), name.data()) -
-                                       name.data()));
-  return name;
+  if (!full.empty()) full = resolved(full);
+  return module_name::from_utf8_path(full);
 }
 
 #if defined(__APPLE__)
-// The start of the program's own image: its Mach-O header.
+// The start of the program's own image: its Mach-O header. (The ELF systems'
+// code_offset() is posix/elf_code_offset.cpp.)
 std::uint32_t code_offset(const void* address) noexcept {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
                                     reinterpret_cast<std::uintptr_t>(&_mh_execute_header));
-}
-#else
-// The start of the program's own image: its ELF header, where the linkers of
-// the ELF systems (GNU ld, lld) put this symbol.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));  // NOLINT
-
-std::uint32_t code_offset(const void* address) noexcept {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
-                                    reinterpret_cast<std::uintptr_t>(__ehdr_start));
 }
 #endif
 

@@ -1,11 +1,10 @@
-// The console's operating-system services on Linux, in the calls that every
-// POSIX system has (POSIX.1-2008, with mmap's MAP_ANONYMOUS and FIONREAD on a
-// terminal, which the BSDs and macOS have too): the POSIX-only build
-// (posix/) compiles this file as it is, and its leg checks the calls. What
-// only Linux has lives in files of its own: the running module
-// (module_linux.cpp), the hint for huge pages (huge_page_linux.cpp), and
-// standard input read ahead or peeked (read_ahead_linux.cpp,
-// pipe_peek_linux.cpp).
+// The console's operating-system services in the calls that every POSIX
+// system has (POSIX.1-2008, with mmap's MAP_ANONYMOUS and FIONREAD on a
+// terminal, which the BSDs and macOS have too), for the Linux build and the
+// POSIX-only build alike; the POSIX-only leg checks the calls
+// (tests/posix/check-symbols.sh). The rest of each adapter lies in linux/
+// (the running module, the huge-page hint, standard input's file and pipe
+// access) or posix_only/ (their POSIX-only forms).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -91,23 +90,13 @@ IoResult read_typed_utf8(char* buffer, std::size_t capacity) noexcept {
                        std::min(capacity, terminal_utf8::TypedLineReader::max_capacity));
 }
 
-// The bytes go a piece at a time, each as its UTF-8 form; `count` tells how
-// many bytes had their whole form written.
-IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
-  constexpr std::size_t piece_length = 256;
-  char form[piece_length * terminal_utf8::max_utf8_length];
-  std::size_t done = 0;
-  while (done < length) {
-    const std::size_t piece = length - done < piece_length ? length - done : piece_length;
-    const char* const end = terminal_utf8::cp866_to_utf8(bytes + done, piece, form);
-    const IoResult result = write_descriptor(fd, form, static_cast<std::size_t>(end - form));
-    if (result.error != 0) {
-      return {done + terminal_utf8::bytes_written_whole(bytes + done, piece, result.count),
-              result.error};
-    }
-    done += piece;
-  }
-  return {done, 0};
+// Each byte as its UTF-8 form; a call of its own, off the way of plain bytes.
+NEVER_INLINE IoResult write_utf8(int fd, const char* bytes, std::size_t length) noexcept {
+  return terminal_utf8::write_as_utf8(
+      [fd](const char* form, std::size_t form_length) noexcept {
+        return write_descriptor(fd, form, form_length);
+      },
+      bytes, length);
 }
 
 }  // namespace
@@ -122,7 +111,7 @@ void start_up() noexcept {
 HandleKind handle_kind(StdHandle handle) noexcept {
   const int fd = descriptor(handle);
   if (fcntl(fd, F_GETFL) < 0) return HandleKind::unavailable;
-  return isatty(fd) != 0 ? HandleKind::console : HandleKind::other;
+  return isatty(fd) != 0 ? HandleKind::character_device : HandleKind::other;
 }
 
 HOT_PATH IoResult read(StdHandle handle, char* buffer, std::size_t capacity) noexcept {

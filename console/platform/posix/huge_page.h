@@ -13,7 +13,7 @@ inline constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
 
 // Asks the system to back the storage with huge pages where it can: Linux's
 // madvise(MADV_HUGEPAGE) (huge_page_linux.cpp); nothing in the POSIX-only
-// build (posix/), whose systems have no such hint or promote aligned runs by
+// build (posix_only/), whose systems have no such hint or promote aligned runs by
 // themselves.
 void advise_huge_pages(void* start, std::size_t bytes) noexcept;
 

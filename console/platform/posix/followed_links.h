@@ -4,7 +4,7 @@
 // them to start a program: the name of the file itself, not of a link to it.
 // With readlink and lstat alone (POSIX), and at any length of the folders
 // before it, where realpath stops at PATH_MAX. Shared by the Linux adapter
-// and the POSIX-only build's (module_linux.cpp, module_posix.cpp).
+// and the POSIX-only build's (linux/module_linux.cpp, posix_only/module_posix_only.cpp).
 //
 //   last_part_followed("./link") == "./numtour"   (link -> numtour)
 
