@@ -15,12 +15,12 @@
 
 namespace {
 
-using console::byte_masks::block_size;
+using console::byte_masks::bytes_per_word;
 using console::byte_masks::Kernel;
 using console::byte_masks::Masks;
 
 // Blocks enough for every byte of any input tried, and a few more.
-constexpr std::size_t longest_input = 16 * block_size;
+constexpr std::size_t longest_input = 16 * bytes_per_word;
 
 // Whether the bit of byte `at` is set in exactly the mask its value names.
 bool in_its_class(const Masks& word, std::size_t at, unsigned char byte) {
@@ -37,7 +37,8 @@ bool in_its_class(const Masks& word, std::size_t at, unsigned char byte) {
 
 std::vector<Masks> classified(Kernel kernel, std::string_view bytes) {
   const std::vector<char> copy(bytes.begin(), bytes.end());
-  std::vector<Masks> masks((bytes.size() + block_size - 1) / block_size, Masks{0, 0, 0, 0, 0});
+  std::vector<Masks> masks((bytes.size() + bytes_per_word - 1) / bytes_per_word,
+                           Masks{0, 0, 0, 0, 0});
   console::byte_masks::classify(kernel, copy.data(), copy.size(), masks.data());
   return masks;
 }
@@ -47,11 +48,11 @@ std::vector<Masks> classified(Kernel kernel, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > longest_input) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (std::size_t start = 0; start < block_size && start <= size; ++start) {
+  for (std::size_t start = 0; start < bytes_per_word && start <= size; ++start) {
     const std::string_view bytes = input.substr(start);
     const std::vector<Masks> plain = classified(Kernel::plain, bytes);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-      if (in_its_class(plain[at / block_size], at % block_size,
+      if (in_its_class(plain[at / bytes_per_word], at % bytes_per_word,
                        static_cast<unsigned char>(bytes[at]))) {
         continue;
       }
@@ -59,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "plain kernel, byte " + std::to_string(at) + " from " + std::to_string(start),
                    input);
     }
-    const std::uint64_t past =
-        bytes.size() % block_size == 0 ? 0 : ~std::uint64_t{0} << (bytes.size() % block_size);
+    const std::uint64_t past = bytes.size() % bytes_per_word == 0
+                                   ? 0
+                                   : ~std::uint64_t{0} << (bytes.size() % bytes_per_word);
     if (past != 0) {
       const Masks& last = plain.back();
       fuzz::expect(

@@ -35,8 +35,8 @@ constexpr std::array<std::uint8_t, 256> byte_class_table = [] {
 void classify_plain(const char* bytes, std::size_t blocks, Masks* masks) noexcept {
   for (std::size_t block = 0; block < blocks; ++block) {
     std::uint64_t bits[5] = {};
-    const char* first = bytes + block * block_size;
-    for (std::size_t at = 0; at < block_size; ++at) {
+    const char* first = bytes + block * bytes_per_word;
+    for (std::size_t at = 0; at < bytes_per_word; ++at) {
       bits[byte_class_table[static_cast<unsigned char>(first[at])]] |= std::uint64_t{1} << at;
     }
     masks[block] = {bits[separator], bits[digit], bits[sign], bits[mark], bits[other]};
@@ -117,12 +117,12 @@ KernelChoice choose_kernel(std::string_view forced_name) noexcept {
 // `count` cleared.
 void classify(Kernel kernel, const char* bytes, std::size_t count, Masks* masks) noexcept {
   const kernels::ClassifyBlocks classify_blocks = blocks_function(kernel);
-  const std::size_t whole = count / block_size;
+  const std::size_t whole = count / bytes_per_word;
   classify_blocks(bytes, whole, masks);
-  const std::size_t tail = count % block_size;
+  const std::size_t tail = count % bytes_per_word;
   if (tail == 0) return;
-  alignas(block_size) char last[block_size] = {};
-  std::memcpy(last, bytes + whole * block_size, tail);
+  alignas(bytes_per_word) char last[bytes_per_word] = {};
+  std::memcpy(last, bytes + whole * bytes_per_word, tail);
   Masks& masks_of_last = masks[whole];
   classify_blocks(last, 1, &masks_of_last);
   const std::uint64_t kept = ~(~std::uint64_t{0} << tail);

@@ -32,8 +32,8 @@
 
 namespace console::byte_masks {
 
-constexpr std::size_t block_size = 64;  // bytes to a word of masks
-constexpr char end_of_input_mark = 26;  // Ctrl+Z
+constexpr std::size_t bytes_per_word = 64;  // bytes to a word of masks
+constexpr char end_of_input_mark = 26;      // Ctrl+Z
 
 struct Masks {
   std::uint64_t separators;

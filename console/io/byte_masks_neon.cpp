@@ -43,7 +43,7 @@ void classify_neon(const char* bytes, std::size_t blocks, Masks* masks) noexcept
     uint8x16_t signs[4];
     for (std::size_t k = 0; k < 4; ++k) {
       const uint8x16_t chunk = vld1q_u8(
-          reinterpret_cast<const std::uint8_t*>(bytes + block * block_size + k * vector_size));
+          reinterpret_cast<const std::uint8_t*>(bytes + block * bytes_per_word + k * vector_size));
       at_most_32[k] = vcleq_u8(chunk, separators);
       marks[k] = vceqq_u8(chunk, mark);
       digits[k] = vcleq_u8(vsubq_u8(chunk, zero_digit), nine);

@@ -35,9 +35,9 @@ void classify_sse2(const char* bytes, std::size_t blocks, Masks* masks) noexcept
     std::uint64_t marks = 0;
     std::uint64_t digits = 0;
     std::uint64_t signs = 0;
-    for (std::size_t at = 0; at < block_size; at += vector_size) {
+    for (std::size_t at = 0; at < bytes_per_word; at += vector_size) {
       const __m128i chunk =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block * block_size + at));
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block * bytes_per_word + at));
       const __m128i offset = _mm_sub_epi8(chunk, zero_digit);
       at_most_32 |= bits(_mm_cmpeq_epi8(_mm_min_epu8(chunk, separators), chunk)) << at;
       marks |= bits(_mm_cmpeq_epi8(chunk, mark)) << at;
@@ -62,9 +62,9 @@ __attribute__((target("avx2"))) void classify_avx2(const char* bytes, std::size_
     std::uint64_t marks = 0;
     std::uint64_t digits = 0;
     std::uint64_t signs = 0;
-    for (std::size_t at = 0; at < block_size; at += vector_size) {
+    for (std::size_t at = 0; at < bytes_per_word; at += vector_size) {
       const __m256i chunk =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block * block_size + at));
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block * bytes_per_word + at));
       const __m256i offset = _mm256_sub_epi8(chunk, zero_digit);
       const __m256i signs_found =
           _mm256_or_si256(_mm256_cmpeq_epi8(chunk, plus), _mm256_cmpeq_epi8(chunk, minus));
@@ -93,7 +93,7 @@ __attribute__((target("avx512f,avx512bw"))) void classify_avx512bw(const char* b
   const __m512i plus = _mm512_set1_epi8('+');
   const __m512i minus = _mm512_set1_epi8('-');
   for (std::size_t block = 0; block < blocks; ++block) {
-    const __m512i chunk = _mm512_loadu_si512(bytes + block * block_size);
+    const __m512i chunk = _mm512_loadu_si512(bytes + block * bytes_per_word);
     const std::uint64_t at_most_32 = _mm512_cmple_epu8_mask(chunk, separators);
     const std::uint64_t marks = _mm512_cmpeq_epi8_mask(chunk, mark);
     const std::uint64_t digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(chunk, zero_digit), nine);

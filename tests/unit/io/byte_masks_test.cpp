@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 
 // Every kernel of the byte masks against the classes recomputed byte by byte
 // here, and against the plain kernel on the same bytes: over every start
@@ -29,17 +28,17 @@ void PrintTo(Kernel kernel, std::ostream* out) { *out << kernel_name(kernel); }
 
 namespace byte_masks_test {
 
-using console::byte_masks::block_size;
+using console::byte_masks::bytes_per_word;
 using console::byte_masks::Kernel;
 using console::byte_masks::Masks;
 
 // The classes of `count` bytes, one byte at a time, from their definitions.
 std::vector<Masks> masks_of(const unsigned char* bytes, std::size_t count) {
-  std::vector<Masks> masks((count + block_size - 1) / block_size, Masks{0, 0, 0, 0, 0});
+  std::vector<Masks> masks((count + bytes_per_word - 1) / bytes_per_word, Masks{0, 0, 0, 0, 0});
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned byte = bytes[i];
-    Masks& word = masks[i / block_size];
-    const std::uint64_t bit = std::uint64_t{1} << (i % block_size);
+    Masks& word = masks[i / bytes_per_word];
+    const std::uint64_t bit = std::uint64_t{1} << (i % bytes_per_word);
     if (byte == 26) {
       word.marks |= bit;
     } else if (byte <= 32) {
@@ -56,7 +55,7 @@ std::vector<Masks> masks_of(const unsigned char* bytes, std::size_t count) {
 }
 
 std::vector<Masks> classified(Kernel kernel, const char* bytes, std::size_t count) {
-  std::vector<Masks> masks((count + block_size - 1) / block_size, Masks{0, 0, 0, 0, 0});
+  std::vector<Masks> masks((count + bytes_per_word - 1) / bytes_per_word, Masks{0, 0, 0, 0, 0});
   console::byte_masks::classify(kernel, bytes, count, masks.data());
   return masks;
 }
@@ -116,8 +115,8 @@ class KernelTable : public testing::TestWithParam<Kernel> {
 // byte, on random bytes near the classes' edges.
 TEST_P(KernelTable, EveryStartAndLength) {
   std::mt19937 random(40);
-  constexpr std::size_t longest = 4 * block_size + 1;
-  for (std::size_t start = 0; start < block_size && failures < 10; ++start) {
+  constexpr std::size_t longest = 4 * bytes_per_word + 1;
+  for (std::size_t start = 0; start < bytes_per_word && failures < 10; ++start) {
     for (std::size_t length = 0; length <= longest && failures < 10; ++length) {
       std::vector<unsigned char> bytes(start + length);
       for (unsigned char& byte : bytes) byte = edge_or_any(random);
@@ -129,7 +128,7 @@ TEST_P(KernelTable, EveryStartAndLength) {
 // Every byte value in every place of two blocks, among random neighbours.
 TEST_P(KernelTable, EveryByteInEveryPlace) {
   std::mt19937 random(26);
-  constexpr std::size_t length = 2 * block_size;
+  constexpr std::size_t length = 2 * bytes_per_word;
   for (int value = 0; value < 256 && failures < 10; ++value) {
     for (std::size_t place = 0; place < length; ++place) {
       std::vector<unsigned char> bytes(length);
