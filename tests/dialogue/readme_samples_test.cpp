@@ -46,7 +46,7 @@ std::vector<std::string> lines_of(const std::string& screen) {
 
 struct Sample {
   Program program;
-  const char* command;              // as the README shows it
+  const char* command;             // as the README shows it
   std::vector<std::string> typed;  // each line typed, the closing Enter included
 };
 
