@@ -208,6 +208,10 @@ TEST_F(ModuleNameAtLinuxEdges, PathLongerThanTheSystemsLimit) {
       {"a backslash", "a\\012b", true, 0, false, "a\\012b"},
       // The file's own name, not the link's.
       {"a symbolic link", "numtour", true, 0, false, "numtour", "link"},
+      // The path /proc/self/exe links to, longer than 256 bytes but within
+      // the system's limit: the link's text is read whole.
+      {"a name of 250 bytes, short path", std::string(250, 'n'), false, 0, false,
+       std::string(250, 'n')},
   };
   for (const EdgeCase& c : cases) check(c);
 }

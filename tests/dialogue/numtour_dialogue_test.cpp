@@ -141,6 +141,11 @@ TEST(NumtourDialogue, EachFailureClassEndsWithItsReport) {
       {"1\n2\n3\n4\n1e5000\n", 5, "EOverflow", "Floating point overflow"},
       {"1\n2\n3\n4\n5\n1e19\n", 6, "EInvalidOp", "Invalid floating point operation"},
       {"1\n2\n3\n4\n5\n-1e6000\n", 6, "EInvalidOp", "Invalid floating point operation"},
+      // -2^64 and -2^100: below comp's lowest value, -2^63.
+      {"1\n2\n3\n4\n5\n-18446744073709551616\n", 6, "EInvalidOp",
+       "Invalid floating point operation"},
+      {"1\n2\n3\n4\n5\n-1267650600228229401496703205376\n", 6, "EInvalidOp",
+       "Invalid floating point operation"},
       {"1\n2\n3\n4\n5\n1.5x\n", 6, "EInOutError", "Invalid numeric input"},
       {"1\n2\n3\n4\n5\n12345678901234567890x\n", 6, "EInvalidOp",
        "Invalid floating point operation"},

@@ -45,6 +45,7 @@
 #include "output_expectations.h"
 #include "program_runner.h"
 #include "report_expectations.h"
+#include "spanmean/texts.h"
 #include "system_call_faults.h"
 #include "temporary_files.h"
 
@@ -432,6 +433,8 @@ long read_calls(pid_t pid) {
 // not once per 128 bytes; with the test switch it makes the 128-byte reads.
 // The counts include the reads of the program's start-up (a sanitizer's
 // runtime makes some), alike in both runs: their difference is what tells.
+// A first peek that finds one byte alone in the pipe (a writer's first write)
+// is a peek like any other: the pipe is peeked from then on.
 TEST(PipeInput, PeekedInLargeBlocks) {
   if (const std::string why = dialogue::pipe_peek_unavailable(); !why.empty()) GTEST_SKIP() << why;
   if (dialogue::program_command_replaced(Program::spanmean)) {
@@ -440,39 +443,55 @@ TEST(PipeInput, PeekedInLargeBlocks) {
   // All but the last element: the program ends up waiting for it.
   const std::string input = "6001\r\n1\r\n" + element_lines(6000);
   const long small_reads_needed = static_cast<long>(input.size() / 128);
-  long counted[2] = {-1, -1};  // with the switch, peeked
-  for (const bool small_reads : {true, false}) {
-    SCOPED_TRACE(small_reads ? "128-byte reads" : "peeked");
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    fcntl(ends[1], F_SETPIPE_SZ, large_pipe);
-    ASSERT_TRUE(write_all(ends[1], input));
-    const std::vector<std::string> command = dialogue::program_command(Program::spanmean);
-    const pid_t child = fork();
-    if (child == 0) {
-      dup2(ends[0], 0);
-      const int null_device = open("/dev/null", O_WRONLY);
-      dup2(null_device, 1);
-      start(command, small_reads);
+  struct Row {
+    const char* name;
+    std::size_t written_first;  // before the start; the rest once the program waits
+  };
+  for (const Row& row : {Row{"written at once", input.size()}, Row{"one byte first", 1}}) {
+    SCOPED_TRACE(row.name);
+    long counted[2] = {-1, -1};  // with the switch, peeked
+    for (const bool small_reads : {true, false}) {
+      SCOPED_TRACE(small_reads ? "128-byte reads" : "peeked");
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      fcntl(ends[1], F_SETPIPE_SZ, large_pipe);
+      ASSERT_TRUE(write_all(ends[1], std::string_view(input).substr(0, row.written_first)));
+      const std::vector<std::string> command = dialogue::program_command(Program::spanmean);
+      const pid_t child = fork();
+      if (child == 0) {
+        dup2(ends[0], 0);
+        const int null_device = open("/dev/null", O_WRONLY);
+        dup2(null_device, 1);
+        start(command, small_reads);
+      }
+      // Waits until the program sleeps in its read with every byte written
+      // so far taken (the one byte, looked at, may stay in the pipe).
+      const auto wait_for_read = [&](int left_in_pipe) {
+        int quiet = 0;
+        for (int look = 0; look < 1500 && quiet < 3; ++look) {
+          std::this_thread::sleep_for(10ms);
+          quiet = holding(ends[0]) <= left_in_pipe && sleeping(child) ? quiet + 1 : 0;
+        }
+        return quiet >= 3;
+      };
+      if (row.written_first < input.size()) {
+        ASSERT_TRUE(wait_for_read(static_cast<int>(row.written_first)));
+        ASSERT_TRUE(write_all(ends[1], std::string_view(input).substr(row.written_first)));
+      }
+      const bool waited = wait_for_read(0);
+      counted[small_reads ? 0 : 1] = read_calls(child);
+      write_all(ends[1], "5\r\n\r\n\r\n");
+      close(ends[1]);
+      int status = 0;
+      waitpid(child, &status, 0);
+      close(ends[0]);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      ASSERT_TRUE(waited) << "the program never waited for its last element";
     }
-    // Waits until every byte is taken and the program sleeps in its read.
-    int quiet = 0;
-    for (int look = 0; look < 1500 && quiet < 3; ++look) {
-      std::this_thread::sleep_for(10ms);
-      quiet = holding(ends[0]) == 0 && sleeping(child) ? quiet + 1 : 0;
-    }
-    counted[small_reads ? 0 : 1] = read_calls(child);
-    write_all(ends[1], "5\r\n\r\n\r\n");
-    close(ends[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ends[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_GE(quiet, 3) << "the program never waited for its last element";
+    if (counted[0] < 0 || counted[1] < 0) GTEST_SKIP() << "/proc/PID/io is not there";
+    EXPECT_GE(counted[0] - counted[1], small_reads_needed * 9 / 10)
+        << counted[0] << " reads with the switch, " << counted[1] << " peeked";
   }
-  if (counted[0] < 0 || counted[1] < 0) GTEST_SKIP() << "/proc/PID/io is not there";
-  EXPECT_GE(counted[0] - counted[1], small_reads_needed * 9 / 10)
-      << counted[0] << " reads with the switch, " << counted[1] << " peeked";
 }
 
 // The program's own pipe cannot grow (the user's pipe quota is used up, or
@@ -730,6 +749,49 @@ TEST(PipeInput, AddressSpaceTheArrayFits) {
     SCOPED_TRACE(std::to_string(limit / kibibyte) + " KiB");
     check_pipe(row);
   }
+}
+
+// The peek's storage given up for the array (an address space that holds the
+// array only once the peek's block is gone) while the take of the bytes used
+// fails once: splice(2) refused and the one read that takes the bytes instead
+// failing, every later read of the pipe succeeding. The failed take stands for
+// good: every later read of standard input gives its error, as the program
+// cannot go on from where 128-byte reads would be (the pipe still holds the
+// bytes it has used). The limit is the least of a ladder at which 128-byte
+// reads (no peek's block) run to the end.
+TEST(PipeInput, FailedTakeAsTheStorageIsGivenUpStandsForGood) {
+  if (const std::string why = dialogue::pipe_peek_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string untestable = dialogue::address_space_limit_untestable();
+  if (!untestable.empty()) GTEST_SKIP() << untestable;
+  const std::string reason = dialogue::system_call_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  constexpr unsigned long kibibyte = 1024;
+  // An array of 2.8 MB, larger than the peek's block; the elements past the
+  // end of input read as 0.
+  PipeCase row{.name = "700000 elements, 3 given",
+               .program = Program::spanmean,
+               .input = "700000\r\n1\r\n1 2 3\r\n"};
+  Seen small;
+  for (unsigned long limit = 1000 * kibibyte; limit <= 8000 * kibibyte; limit += 125 * kibibyte) {
+    row.address_space_limit = limit;
+    small = run(row, true);
+    if (small.exit_code == 0) break;
+  }
+  ASSERT_EQ(small.exit_code, 0) << "no limit of the ladder holds the array";
+  SCOPED_TRACE(std::to_string(row.address_space_limit / kibibyte) + " KiB");
+  row.faults = {{dialogue::Call::splice, 0, EINVAL}, {dialogue::Call::read, 0, EIO, 0, 1}};
+  const Seen peeked = run(row, false);
+  EXPECT_EQ(peeked.signal, 0);
+  dialogue::RunResult result;
+  result.err = peeked.err;
+  result.exit_code = peeked.exit_code;
+  dialogue::expect_report(result, row.program, "EInOutError", "I/O error 5");
+  // The dialogue as far as the elements' prompt: no element line is read.
+  const std::string elements_prompt = dialogue::line(spanmean_texts::prompt_elements);
+  EXPECT_OUTPUT_EQ(peeked.out,
+                   small.out.substr(0, small.out.find(elements_prompt) + elements_prompt.size()));
+  ASSERT_EQ(peeked.refused.size(), 2U);
+  EXPECT_EQ(peeked.refused[1], 1U);
 }
 
 }  // namespace pipe_input_test

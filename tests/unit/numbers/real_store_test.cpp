@@ -116,6 +116,11 @@ TEST(RealStore, CompIsValidFromMinusTwoTo63UpToBelowTwoTo63AfterRounding) {
       {"-(2^63 - 0.5), a tie to the even -2^63", minus(scaled(all_ones, -1)), false},
       {"-2^63 - 1", minus(scaled(top_bit + 1, 0)), true},
       {"2^100", power_of_two(100), true},
+      // Negative powers of two from 2^64 on round to a significand of 2^63,
+      // as -2^63 does, but with a later last bit: out of range.
+      {"-2^64", minus(power_of_two(64)), true},
+      {"-2^100", minus(power_of_two(100)), true},
+      {"-(2^64 - 2^0), 64 bits wide", minus(scaled(all_ones, 0)), true},
       {"largest extended", largest_extended, true},
       {"-largest extended", minus(largest_extended), true},
       {"infinity", Extended::infinity(false), true},
