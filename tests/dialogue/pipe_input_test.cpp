@@ -377,6 +377,13 @@ TEST(PipeInput, FilledBeforeTheStart) {
       {"overflow, numtour", Program::numtour, numbers + "1e5000\r\n" + trailer(3000)},
       {"invalid operation, numtour", Program::numtour,
        numbers + "4\r\n5\r\n1e19\r\n" + trailer(3000)},
+      // 200 bytes, one peek: a whole piece and a short one. The element at 80
+      // is 49 bytes long: its first 32 (zeros) are one element, and the
+      // remaining 17 run into the short piece and are no number. The reader
+      // looked at the separator there, so the short piece was read.
+      {"the rest of a cut token ends in a short last piece", Program::spanmean,
+       "5\r\n1\r\n" + std::string(74, ' ') + std::string(32, '0') + "1234567890123456x" +
+           std::string(71, ' ')},
       {"a pipe in packet mode", Program::spanmean,
        "30\r\n1\r\n" + element_lines(30) + "\r\n" + std::string(300, ' ') + "\r\n" +
            std::string(3000, 'x') + "\r\nlast\r\n",
