@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "peer_dialogue.h"
+
 namespace {
 
 constexpr std::size_t block_size = std::size_t{64} << 10;
@@ -50,23 +52,4 @@ int read_int() {
 
 }  // namespace
 
-int main() {
-  std::puts("count?");
-  const int count = read_int();
-  std::puts("mode?");
-  const int mode = read_int();
-  if (count <= 0 || mode != 1) return 1;
-  std::vector<int> elements(static_cast<std::size_t>(count));
-  std::puts("elements?");
-  for (int& element : elements) element = read_int();
-
-  const auto first_min = std::min_element(elements.begin(), elements.end());
-  const auto first_max = std::max_element(elements.begin(), elements.end());
-  const auto low = std::min(first_min, first_max);
-  const auto high = std::max(first_min, first_max);
-  std::int64_t sum = 0;
-  for (auto it = low; it <= high; ++it) sum += *it;
-  const double mean = static_cast<double>(sum) / static_cast<double>(high - low + 1);
-  std::printf("mean = %.2f\n", mean);
-  return 0;
-}
+int main() { return peer_dialogue(read_int); }

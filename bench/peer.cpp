@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "peer_dialogue.h"
+
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "unsynced") std::ios::sync_with_stdio(false);
   std::cout << "count?\n";
@@ -30,13 +32,6 @@ int main(int argc, char** argv) {
   std::cout << "elements?\n";
   for (int& element : elements) std::cin >> element;
 
-  const auto first_min = std::min_element(elements.begin(), elements.end());
-  const auto first_max = std::max_element(elements.begin(), elements.end());
-  const auto low = std::min(first_min, first_max);
-  const auto high = std::max(first_min, first_max);
-  std::int64_t sum = 0;
-  for (auto it = low; it <= high; ++it) sum += *it;
-  const double mean = static_cast<double>(sum) / static_cast<double>(high - low + 1);
-  std::cout << "mean = " << std::fixed << std::setprecision(2) << mean << '\n';
+  std::cout << "mean = " << std::fixed << std::setprecision(2) << span_mean(elements) << '\n';
   return 0;
 }
