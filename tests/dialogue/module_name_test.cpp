@@ -147,25 +147,25 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
                       "launcher answers /proc/self/exe and the maps itself, and it needs file "
                       "descriptors of its own";
     }
-    top = dialogue::make_temporary_folder("module");
-    ASSERT_FALSE(top.empty());
-    folders.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_GE(folders.back(), 0);
+    top_ = dialogue::make_temporary_folder("module");
+    ASSERT_FALSE(top_.empty());
+    folders_.push_back(open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(folders_.back(), 0);
     for (int level = 0; level < depth; ++level) {
-      ASSERT_EQ(mkdirat(folders.back(), folder_name(level).c_str(), 0755), 0);
-      folders.push_back(
-          openat(folders.back(), folder_name(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      ASSERT_GE(folders.back(), 0);
+      ASSERT_EQ(mkdirat(folders_.back(), folder_name(level).c_str(), 0755), 0);
+      folders_.push_back(
+          openat(folders_.back(), folder_name(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      ASSERT_GE(folders_.back(), 0);
     }
   }
 
   void TearDown() override {
-    for (std::size_t level = folders.size(); level-- > 1;) {
-      close(folders[level]);
-      unlinkat(folders[level - 1], folder_name(static_cast<int>(level) - 1).c_str(), AT_REMOVEDIR);
+    for (std::size_t level = folders_.size(); level-- > 1;) {
+      close(folders_[level]);
+      unlinkat(folders_[level - 1], folder_name(static_cast<int>(level) - 1).c_str(), AT_REMOVEDIR);
     }
-    if (!folders.empty()) close(folders.front());
-    if (!top.empty()) rmdir(top.c_str());
+    if (!folders_.empty()) close(folders_.front());
+    if (!top_.empty()) rmdir(top_.c_str());
   }
 
   static std::string folder_name(int level) {
@@ -176,7 +176,7 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
     RunOptions options;
     options.open_file_limit = c.open_file_limit;
     options.without_proc = c.without_proc;
-    const int folder = c.long_path ? folders.back() : folders.front();
+    const int folder = c.long_path ? folders_.back() : folders_.front();
     if (c.link.empty()) return run_copy(folder, c.file_name, "./" + c.file_name, options);
     EXPECT_EQ(symlinkat(c.file_name.c_str(), folder, c.link.c_str()), 0);
     RunResult result = run_copy(folder, c.file_name, "./" + c.link, options);
@@ -191,8 +191,8 @@ class ModuleNameAtLinuxEdges : public ::testing::Test {
     EXPECT_EQ(result.exit_code, 1);
   }
 
-  std::string top;
-  std::vector<int> folders;
+  std::string top_;
+  std::vector<int> folders_;
 };
 
 TEST_F(ModuleNameAtLinuxEdges, PathLongerThanTheSystemsLimit) {

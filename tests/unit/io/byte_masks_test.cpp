@@ -103,12 +103,12 @@ class KernelTable : public testing::TestWithParam<Kernel> {
       ADD_FAILURE() << what << ", word " << word << ":\n"
                     << console::byte_masks::kernel_name(GetParam()) << ": " << show(got[word])
                     << "\nplain: " << show(plain[word]) << "\nbytes: " << show(expected[word]);
-      ++failures;
+      ++failures_;
       return;
     }
   }
 
-  std::size_t failures = 0;
+  std::size_t failures_ = 0;
 };
 
 // Every start within a block and every length from 0 to four blocks and a
@@ -116,8 +116,8 @@ class KernelTable : public testing::TestWithParam<Kernel> {
 TEST_P(KernelTable, EveryStartAndLength) {
   std::mt19937 random(40);
   constexpr std::size_t longest = 4 * bytes_per_word + 1;
-  for (std::size_t start = 0; start < bytes_per_word && failures < 10; ++start) {
-    for (std::size_t length = 0; length <= longest && failures < 10; ++length) {
+  for (std::size_t start = 0; start < bytes_per_word && failures_ < 10; ++start) {
+    for (std::size_t length = 0; length <= longest && failures_ < 10; ++length) {
       std::vector<unsigned char> bytes(start + length);
       for (unsigned char& byte : bytes) byte = edge_or_any(random);
       check(bytes, start, "start " + std::to_string(start) + ", length " + std::to_string(length));
@@ -129,7 +129,7 @@ TEST_P(KernelTable, EveryStartAndLength) {
 TEST_P(KernelTable, EveryByteInEveryPlace) {
   std::mt19937 random(26);
   constexpr std::size_t length = 2 * bytes_per_word;
-  for (int value = 0; value < 256 && failures < 10; ++value) {
+  for (int value = 0; value < 256 && failures_ < 10; ++value) {
     for (std::size_t place = 0; place < length; ++place) {
       std::vector<unsigned char> bytes(length);
       for (unsigned char& byte : bytes) byte = edge_or_any(random);
