@@ -3,7 +3,7 @@
 // The operating-system services the console needs: everything a system must
 // provide is declared here. Each system's adapter implements this header in
 // folders of its own: posix/ with linux/ (Linux), posix/ with posix_only/
-// (macOS, the BSDs), windows/; the build compiles only the target's
+// and macos/ or bsd/ (macOS, the BSDs), windows/; the build compiles only the target's
 // (CMakeLists.txt beside this header). Nothing outside those folders knows
 // which system it runs on. Only what calls the system is here: how standard input is read in blocks
 // (console/io/) and the text conversions (console/text/) are portable and
