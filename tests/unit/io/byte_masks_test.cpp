@@ -93,7 +93,7 @@ class KernelTable : public testing::TestWithParam<Kernel> {
   void check(const std::vector<unsigned char>& bytes, std::size_t start, const std::string& what) {
     const std::size_t count = bytes.size() - start;
     const auto copy = std::make_unique<char[]>(bytes.size() + 1);
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
     const char* first = copy.get() + start;
     const std::vector<Masks> expected = masks_of(bytes.data() + start, count);
     const std::vector<Masks> plain = classified(Kernel::plain, first, count);
