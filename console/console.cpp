@@ -14,13 +14,32 @@
 
 namespace console {
 
+namespace {
+
+// The kernel that makes the token maps: the best one here, or the one the
+// test switch names. A kernel the switch names that cannot run here ends the
+// program before anything is read or written (exit code 2, a line on
+// standard error): a test that forces a kernel never passes on another.
+byte_masks::Kernel chosen_kernel() noexcept {
+  const char* const forced = std::getenv(byte_masks::kernel_switch);
+  const byte_masks::KernelChoice choice = byte_masks::choose_kernel(forced ? forced : "");
+  if (!choice.refused) return choice.kernel;
+  const std::string message = std::string(byte_masks::kernel_switch) + "=" + forced +
+                              ": no such kernel runs on this processor\n";
+  platform::write(platform::StdHandle::error, message.data(), message.size());
+  platform::exit_process(2);
+}
+
+}  // namespace
+
 // The edge of the programs: the one place that reads the input switches from
 // the environment and hands them in.
 Console& Console::standard() noexcept {
   static const bool started = (platform::start_up(), true);
   static StandardOutput output;
   static Console console(
-      open_standard_input({.small_reads = std::getenv(small_reads_switch) != nullptr}), output);
+      open_standard_input({.small_reads = std::getenv(small_reads_switch) != nullptr}), output,
+      chosen_kernel());
   (void)started;
   return console;
 }

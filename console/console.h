@@ -26,7 +26,11 @@ namespace console {
 
 class Console {
  public:
-  Console(ByteSource& in, ByteSink& out) noexcept : input_(in), output_(out) {}
+  // `kernel` makes the input's token maps (byte_masks.h): the best one here
+  // unless a test forces another.
+  Console(ByteSource& in, ByteSink& out,
+          byte_masks::Kernel kernel = byte_masks::best_kernel()) noexcept
+      : input_(in, TokenMap::default_window, kernel), output_(out) {}
 
   // The console of the standard handles, made at the first call.
   static Console& standard() noexcept;

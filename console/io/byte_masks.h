@@ -69,6 +69,10 @@ struct KernelChoice {
 };
 KernelChoice choose_kernel(std::string_view forced_name) noexcept;
 
+// The test switch that forces a kernel by its name in the programs, as
+// CONSOLE_TEST_128_BYTE_READS forces 128-byte reads (standard_stream.h).
+constexpr const char* kernel_switch = "CONSOLE_TEST_KERNEL";
+
 // The masks of the first `count` bytes at `bytes`, into masks[0] ..
 // masks[(count + 63) / 64 - 1], with `kernel`, which must run here. Only those
 // bytes are read; the bits past `count` in the last word are clear in every

@@ -117,12 +117,12 @@ void Input::give_back_unreached() noexcept {
 // makes every later fill() refuse at once, so no operation after it reads again
 // or sees the bytes behind it.
 HOT_PATH std::string_view Input::next_token_general(std::size_t max_length) noexcept {
-  while (mapped_ && length_ > buffer_size) {
+  while (mapped_ && length_ > map_.window()) {
     // To the next token byte, or past the map when it holds none: all of it
     // separators. A token at the map's start that take_buffered_token() refused
     // is too long for it, and is read below.
     const std::size_t start = map_.first_token_byte(position_);
-    const std::size_t offset = start != TokenMap::none ? start : std::max(position_, buffer_size);
+    const std::size_t offset = start != TokenMap::none ? start : std::max(position_, map_.window());
     if (offset == 0) break;
     move_map(offset);
     std::string_view token;

@@ -40,7 +40,11 @@ class Input {
   static constexpr std::size_t max_token_length = real_token_limit;  // the longer of the two
   static constexpr char ctrl_z = 26;  // the end of the input, wherever it stands
 
-  explicit Input(ByteSource& source) noexcept : source_(source) {}
+  // `map_window` and `kernel` choose how the token map is made (token_map.h):
+  // the programs take the defaults; the tests choose.
+  explicit Input(ByteSource& source, std::size_t map_window = TokenMap::default_window,
+                 byte_masks::Kernel kernel = byte_masks::best_kernel()) noexcept
+      : source_(source), map_(map_window, kernel) {}
 
   // Passes over bytes 0..32 across any number of lines, then takes the run of
   // bytes above 32 that follows, at most `max_length` (<= 64) of them; the byte
@@ -128,10 +132,10 @@ class Input {
   // A new view of `count` bytes from `bytes`, of which nothing is looked at
   // yet, the reading at its start.
   void start_view(const char* bytes, std::size_t count) noexcept;
-  // The map of the bytes from data_ on, up to a buffer's worth, and the
+  // The map of the bytes from data_ on, up to a window's worth, and the
   // reading's next run in it: no map where they hold a Ctrl+Z.
   ALWAYS_INLINE void rebuild_map() noexcept {
-    mapped_ = map_.build(data_, std::min(length_, buffer_size), ctrl_z);
+    mapped_ = map_.build(data_, std::min(length_, map_.window()));
     next_run_ = mapped_ ? 0 : no_run;
   }
   // No map: no token of it may be taken in place.
@@ -146,12 +150,12 @@ class Input {
   void find_next_run() noexcept;
   std::string_view read_token_across(std::size_t max_length) noexcept;
   // Whether the map covers every byte left in the view.
-  bool map_covers_view() const noexcept { return mapped_ && length_ <= buffer_size; }
+  bool map_covers_view() const noexcept { return mapped_ && length_ <= map_.window(); }
 
   ByteSource& source_;
   // The buffered bytes: the view of the source's own block, or buffer_.
   // Either allows reading token_reach bytes from any token (and a copy of a
-  // run read in words running past its end), and a map's 128 from any byte.
+  // run read in words running past its end).
   static_assert(ByteSource::view_reach >= buffer_size + token_reach);
   std::array<char, ByteSource::view_reach> buffer_{};
   // The latest view: `view_count_` bytes from `view_`, of which the refills
@@ -166,14 +170,13 @@ class Input {
   std::size_t length_ = 0;
   bool input_over_ = false;
   int error_ = 0;
-  // The map of up to 128 bytes from data_, when there is one (not after a
-  // failed or empty refill, nor where those bytes hold a Ctrl+Z).
-  static_assert(TokenMap::capacity == buffer_size);
+  // The map of up to a window of bytes from data_, when there is one (not
+  // after a failed or empty refill, nor where those bytes hold a Ctrl+Z).
   TokenMap map_;
   bool mapped_ = false;
   // The map's run that the next token is, while the reading stands at its
   // start or at separators before it.
-  static constexpr std::size_t no_run = TokenMap::capacity;
+  static constexpr std::size_t no_run = TokenMap::max_window;
   std::size_t next_run_ = no_run;
   std::array<char, max_token_length + token_reach> token_{};
 };

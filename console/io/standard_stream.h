@@ -22,9 +22,10 @@ namespace console {
 
 // The test and benchmark switch: set (to anything), standard input is read
 // 128 bytes at a time from a file and from a pipe alike. Besides the locale's
-// variables (LC_ALL, LC_CTYPE, LANG, for a terminal's character set), the one
-// environment variable the programs look at. Read once, where the console of
-// the standard handles is made (console.cpp), and handed in.
+// variables (LC_ALL, LC_CTYPE, LANG, for a terminal's character set), one of
+// the two environment variables the programs look at; the other is the
+// kernel's test switch (byte_masks.h). Both are read once, where the console
+// of the standard handles is made (console.cpp), and handed in.
 constexpr const char* small_reads_switch = "CONSOLE_TEST_128_BYTE_READS";
 
 struct InputSwitches {

@@ -1,61 +1,79 @@
 #pragma once
 
-// Where the tokens of one buffer of input lie, a bit per byte, made once per
-// refill so that finding the next token is a few bit operations on words
-// already in registers, not a scan of the bytes.
+// Where the tokens of a window of buffered input lie, a bit per byte, made
+// once per window so that finding the next token is a few bit operations on
+// words already in cache, not a scan of the bytes.
 //
-// Two maps of up to 128 bytes: `token_bytes` has bit i set when byte i is part
-// of a token (above 32), `token_starts` when byte i starts one (a token byte
-// first, or right after a separator). Bytes past the buffered count are in
-// neither. Besides, the runs of token bytes whose ends are mapped (a separator
-// right after the run), listed in order, so that the tokens can be taken one
-// after another by counting alone.
+// The window's bytes are classified by a byte-mask kernel (byte_masks.h), 64
+// to a word; from the classes come two maps: `token_bytes` has bit i set when
+// byte i is part of a token (above 32, the end-of-input mark excepted), and
+// `token_starts` when byte i starts one (a token byte first, or right after a
+// separator). Bytes past the mapped count are in neither. Besides, the runs of
+// token bytes whose ends are mapped (a separator right after the run), listed
+// in order, so that the tokens can be taken one after another by counting
+// alone.
+//
+// The window is a whole number of words, at most max_window bytes: the
+// programs use default_window; the tests choose smaller ones, down to a
+// single word, so that a window's edge falls where they need it.
 //
 // Example, "ab  c\n": token_bytes 0b010011, token_starts 0b010001; runs {0, 2}
 // and {4, 5} (start, end).
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_classes.h"
+#include "byte_masks.h"
 
 namespace console {
 
 class TokenMap {
  public:
-  static constexpr std::size_t capacity = 128;
-  static constexpr std::size_t none = capacity;
+  static constexpr std::size_t word_bytes = byte_masks::bytes_per_word;
+  static constexpr std::size_t max_window = 16384;
+  static constexpr std::size_t default_window = 4096;
+  static constexpr std::size_t none = ~std::size_t{0};
 
-  // Maps the first `count` (<= 128) of `bytes`, which must allow reading all
-  // 128. False, and no map, when a byte among them is `mark` (the end of
-  // input, which only the byte-wise reading handles).
-  bool build(const char* bytes, std::size_t count, char mark) noexcept {
+  // A window of `window` bytes (a multiple of 64, at most max_window),
+  // classified by `kernel`, which must run here.
+  explicit TokenMap(std::size_t window = default_window,
+                    byte_masks::Kernel kernel = byte_masks::best_kernel()) noexcept
+      : window_(window), kernel_(kernel) {}
+
+  std::size_t window() const noexcept { return window_; }
+
+  // Maps the first `count` (<= window()) of `bytes`; only those are read.
+  // False, and no map, when a byte among them is the end-of-input mark, which
+  // only the byte-wise reading handles.
+  bool build(const char* bytes, std::size_t count) noexcept {
+    words_ = (count + word_bytes - 1) / word_bytes;
+    count_ = count;
+    byte_masks::classify(kernel_, bytes, count, masks_);
     std::uint64_t found_mark = 0;
-    std::uint64_t token_ends[2] = {0, 0};
-    std::uint64_t previous_high = 0;  // the token bit of the byte before the half
-    for (std::size_t half = 0; half < 2; ++half) {
-      const byte_classes::ByteClasses classes =
-          byte_classes::classify(bytes + half * bits_per_half, mark);
-      const std::uint64_t valid = valid_bits(count, half);
-      const std::uint64_t tokens = classes.token_bytes & valid;
-      found_mark |= classes.marks & valid;
-      token_bytes_[half] = tokens;
+    std::uint64_t previous_high = 0;  // the token bit of the byte before the word
+    std::size_t edges = 0;
+    for (std::size_t word = 0; word < words_; ++word) {
+      const byte_masks::Masks& masks = masks_[word];
+      const std::uint64_t tokens = masks.digits | masks.signs | masks.others;
+      const std::uint64_t mapped = tokens | masks.separators | masks.marks;
+      found_mark |= masks.marks;
+      token_bytes_[word] = tokens;
       const std::uint64_t before = (tokens << 1) | previous_high;
-      // A token byte with none before it; a buffered separator right after one.
-      token_starts_[half] = tokens & ~before;
-      token_ends[half] = ~tokens & before & valid;
-      previous_high = tokens >> (bits_per_half - 1);
+      // A token byte with none before it; a mapped separator right after one.
+      const std::uint64_t starts = tokens & ~before;
+      token_starts_[word] = starts;
+      previous_high = tokens >> (word_bytes - 1);
+      // A start and an end never fall on one byte, and the first bytes mapped
+      // start a run when they are token bytes: the edges alternate, start first.
+      edges = list_bits(starts | (~tokens & before & mapped), word, edges);
     }
     if (found_mark != 0) {
       runs_ = 0;
       return false;
     }
-    // A start and an end never fall on one byte, and the first bytes mapped
-    // start a run when they are token bytes: the edges alternate, start first.
-    const std::uint64_t edges[2] = {token_starts_[0] | token_ends[0],
-                                    token_starts_[1] | token_ends[1]};
-    runs_ = list_bits(edges, run_edges_) / 2;
+    runs_ = edges / 2;
     return true;
   }
 
@@ -68,78 +86,71 @@ class TokenMap {
   // (a token byte after a token byte).
   std::size_t runs_before(std::size_t position) const noexcept {
     std::size_t count = 0;
-    for (std::size_t half = 0; half < 2; ++half) {
-      const std::size_t first = half * bits_per_half;
-      if (position <= first) break;
-      const std::size_t within = position - first;
-      const std::uint64_t below =
-          within >= bits_per_half ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << within);
-      count += static_cast<std::size_t>(std::popcount(token_starts_[half] & below));
+    const std::size_t whole = position / word_bytes < words_ ? position / word_bytes : words_;
+    for (std::size_t word = 0; word < whole; ++word) {
+      count += static_cast<std::size_t>(std::popcount(token_starts_[word]));
+    }
+    if (whole < words_) {
+      const std::uint64_t below = ~(~std::uint64_t{0} << (position % word_bytes));
+      count += static_cast<std::size_t>(std::popcount(token_starts_[whole] & below));
     }
     return count;
   }
   bool inside_run(std::size_t position) const noexcept {
-    return position < capacity && is_token_byte(position) &&
-           (token_starts_[position / bits_per_half] >> (position % bits_per_half) & 1) == 0;
+    if (position >= count_) return false;
+    const std::uint64_t bit = std::uint64_t{1} << (position % word_bytes);
+    const std::size_t word = position / word_bytes;
+    return (token_bytes_[word] & bit) != 0 && (token_starts_[word] & bit) == 0;
   }
 
   // The first token byte at or after `from`, or `none`.
   std::size_t first_token_byte(std::size_t from) const noexcept {
-    return first_set(token_bytes_, from);
+    for (std::size_t word = from / word_bytes; word < words_; ++word) {
+      std::uint64_t bits = token_bytes_[word];
+      if (word == from / word_bytes) bits &= ~std::uint64_t{0} << (from % word_bytes);
+      if (bits != 0) return word * word_bytes + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    return none;
   }
   // The first byte at or after `from` that is no token byte: a separator, the
-  // end of the mapped bytes, or `none`.
+  // end of the mapped bytes, or `none` when the window is mapped whole and
+  // ends in token bytes.
   std::size_t first_gap(std::size_t from) const noexcept {
-    const std::uint64_t gaps[2] = {~token_bytes_[0], ~token_bytes_[1]};
-    return first_set(gaps, from);
+    for (std::size_t word = from / word_bytes; word < words_; ++word) {
+      std::uint64_t gaps = ~token_bytes_[word];
+      if (word == from / word_bytes) gaps &= ~std::uint64_t{0} << (from % word_bytes);
+      if (gaps != 0) return word * word_bytes + static_cast<std::size_t>(std::countr_zero(gaps));
+    }
+    const std::size_t end = words_ * word_bytes;
+    return end < window_ ? std::max(from, end) : none;
   }
 
  private:
-  static constexpr std::size_t bits_per_half = byte_classes::classify_width;
+  static constexpr std::size_t max_words = max_window / word_bytes;
 
-  // The first set bit at or after `from` in a pair of halves, or `none`.
-  static std::size_t first_set(const std::uint64_t (&halves)[2], std::size_t from) noexcept {
-    if (from < bits_per_half) {
-      const std::uint64_t low = halves[0] & (~std::uint64_t{0} << from);
-      if (low != 0) return static_cast<std::size_t>(std::countr_zero(low));
-      from = bits_per_half;
-    }
-    if (from >= capacity) return none;
-    const std::uint64_t high = halves[1] & (~std::uint64_t{0} << (from - bits_per_half));
-    return high != 0 ? bits_per_half + static_cast<std::size_t>(std::countr_zero(high)) : none;
-  }
-
-  bool is_token_byte(std::size_t position) const noexcept {
-    return (token_bytes_[position / bits_per_half] >> (position % bits_per_half) & 1) != 0;
-  }
-
-  // The places of the set bits of both halves, in order, into `places`; their
-  // count.
-  static std::size_t list_bits(const std::uint64_t (&halves)[2],
-                               std::uint8_t (&places)[capacity]) noexcept {
-    std::size_t count = 0;
-    for (std::size_t half = 0; half < 2; ++half) {
-      for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
-        places[count++] = static_cast<std::uint8_t>(
-            half * bits_per_half + static_cast<std::size_t>(std::countr_zero(bits)));
-      }
+  // The places of the set bits of a word, in order, after the `count` listed
+  // already; the new count.
+  std::size_t list_bits(std::uint64_t bits, std::size_t word, std::size_t count) noexcept {
+    const auto first = static_cast<unsigned>(word * word_bytes);
+    for (; bits != 0; bits &= bits - 1) {
+      run_edges_[count++] =
+          static_cast<std::uint16_t>(first + static_cast<unsigned>(std::countr_zero(bits)));
     }
     return count;
   }
 
-  // The bits of a half that stand for bytes before `count`.
-  static std::uint64_t valid_bits(std::size_t count, std::size_t half) noexcept {
-    const std::size_t first = half * bits_per_half;
-    if (count >= first + bits_per_half) return ~std::uint64_t{0};
-    if (count <= first) return 0;
-    return ~(~std::uint64_t{0} << (count - first));
-  }
-
-  std::uint64_t token_bytes_[2] = {0, 0};
-  std::uint64_t token_starts_[2] = {0, 0};
+  std::size_t window_;
+  byte_masks::Kernel kernel_;
+  // The words mapped, and the bytes. The arrays are read only up to what the
+  // last build wrote: left unset, so that a map costs nothing to make.
+  std::size_t words_ = 0;
+  std::size_t count_ = 0;
+  byte_masks::Masks masks_[max_words];
+  std::uint64_t token_bytes_[max_words];
+  std::uint64_t token_starts_[max_words];
   // The runs' starts and ends in turn: at most one edge a byte.
   std::size_t runs_ = 0;
-  std::uint8_t run_edges_[capacity] = {};
+  std::uint16_t run_edges_[max_window];
 };
 
 }  // namespace console

@@ -163,6 +163,7 @@ RunResult run_program(Program program, std::string_view input, const RunOptions&
       dup2(input_file.fd(), 0);
     }
     if (options.small_reads) setenv("CONSOLE_TEST_128_BYTE_READS", "1", 1);
+    if (!options.kernel.empty()) setenv("CONSOLE_TEST_KERNEL", options.kernel.c_str(), 1);
     // Standard output.
     if (options.close_stdout) {
       close(1);

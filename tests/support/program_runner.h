@@ -52,6 +52,9 @@ struct RunOptions {
   // Set the programs' test switch: standard input read 128 bytes at a time
   // even from a regular file (CONSOLE_TEST_128_BYTE_READS).
   bool small_reads = false;
+  // Set the programs' other test switch: the token maps made by the byte-mask
+  // kernel of this name (CONSOLE_TEST_KERNEL); empty, not set.
+  std::string kernel;
   unsigned timeout_seconds = 60;
 };
 

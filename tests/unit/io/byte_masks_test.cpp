@@ -176,14 +176,11 @@ TEST(KernelChoice, ByNameOrTheBest) {
 #endif
 }
 
-// The switch that forces a kernel by its name (plain, sse2, avx2, avx512bw,
-// neon), as the programs will hand it in from their edge once their reading
-// uses the masks; here the test reads it.
-constexpr const char* kernel_switch = "CONSOLE_TEST_KERNEL";
-
-// The kernel that the switch forces, as a run would choose it: one the
-// processor lacks is reported as not run.
+// The kernel that the switch (plain, sse2, avx2, avx512bw, neon) forces, as
+// the programs and the alignment table choose it: one the processor lacks is
+// reported as not run.
 TEST(KernelChoice, TheSwitchForcesItsKernel) {
+  using console::byte_masks::kernel_switch;
   const char* const value = std::getenv(kernel_switch);
   const std::string_view forced = value != nullptr ? value : "";
   if (forced.empty()) GTEST_SKIP() << "not run: " << kernel_switch << " is not set";

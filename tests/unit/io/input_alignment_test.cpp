@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_masks.h"
 #include "input.h"
 #include "input_model.h"
 #include "memory_streams.h"
@@ -19,6 +20,12 @@
 // the limit, ending at each byte of two pieces, followed by each kind of byte.
 // The 128-byte reads are the contract; the blocks must give the same tokens
 // and errors and leave the same bytes in the source.
+//
+// The token maps that find the tokens are made by a byte-mask kernel over a
+// window of bytes: the table runs whole with the programs' window and kernel
+// (the best one here, or the one CONSOLE_TEST_KERNEL names), and over the
+// rows near an edge with every other kernel this processor runs and with a
+// one-word window, whose edges fall in every piece (see indexings()).
 
 namespace input_alignment_test {
 
@@ -94,11 +101,48 @@ std::size_t length_limit(Operation operation) {
   return console::Input::max_token_length;
 }
 
-// Whether a byte offset lies within edge_reach of a piece's edge (the edge
-// before the byte at a multiple of the piece, the input's start included).
-bool near_edge(std::size_t offset) {
-  const std::size_t into = offset % piece;
-  return into < edge_reach || piece - into <= edge_reach;
+// Whether a byte offset lies within edge_reach of an edge every `span` bytes
+// (the edge before the byte at a multiple of the span, the input's start
+// included).
+bool near_edge(std::size_t offset, std::size_t span) {
+  const std::size_t into = offset % span;
+  return into < edge_reach || span - into <= edge_reach;
+}
+
+// How the token maps are made: the window and the kernel.
+struct Indexing {
+  std::size_t window;
+  console::byte_masks::Kernel kernel;
+  bool whole_table;  // every row, when the extent is full; else the rows near an edge
+};
+
+std::string describe(const Indexing& indexing) {
+  return std::string(console::byte_masks::kernel_name(indexing.kernel)) + " kernel, window of " +
+         std::to_string(indexing.window);
+}
+
+// The programs' own first, then the lighter ones: every other kernel that
+// runs here, and with the full extent the one-word window too (the window's
+// logic is the same on every processor; the emulators' legs leave it to the
+// native ones). The switch names a kernel that runs here, or the table fails.
+std::vector<Indexing> indexings(Extent extent) {
+  const char* forced = std::getenv(console::byte_masks::kernel_switch);
+  const console::byte_masks::KernelChoice chosen =
+      console::byte_masks::choose_kernel(forced != nullptr ? forced : "");
+  if (chosen.refused) {
+    ADD_FAILURE() << console::byte_masks::kernel_switch << "=" << forced
+                  << ": no such kernel runs here";
+  }
+  const std::size_t programs_window = console::TokenMap::default_window;
+  std::vector<Indexing> all = {{programs_window, chosen.kernel, true}};
+  if (extent == Extent::full)
+    all.push_back({console::byte_masks::bytes_per_word, chosen.kernel, false});
+  for (const console::byte_masks::Kernel kernel : console::byte_masks::all_kernels) {
+    if (kernel != chosen.kernel && console::byte_masks::kernel_runs_here(kernel)) {
+      all.push_back({programs_window, kernel, false});
+    }
+  }
+  return all;
 }
 
 // The fewest bytes before the token or the line that the lead needs.
@@ -214,11 +258,11 @@ struct Outcome {
 
 // Runs the row's operations; `given_back` counts the source's give_back() calls.
 Outcome run(const Row& row, const std::vector<Step>& steps, const Reading& reading,
-            std::size_t& given_back) {
+            const Indexing& indexing, std::size_t& given_back) {
   MemorySource source(steps);
   source.in_place = reading.in_place;
   source.pieces_at_once = reading.pieces_at_once;
-  console::Input input(source);
+  console::Input input(source, indexing.window, indexing.kernel);
   Outcome outcome{};
   if (row.lead == Lead::short_token) {
     outcome.lead_token = input.next_token(console::integer_token_limit);
@@ -322,6 +366,7 @@ std::string show(const Outcome& outcome) {
 // model, then read from the blocks and compared.
 void check_every_alignment(Operation operation) {
   const Extent extent = table_extent();
+  const std::vector<Indexing> all_indexings = indexings(extent);
   const int last_follower = operation == Operation::cut_line_discard
                                 ? static_cast<int>(Follower::blank)
                                 : static_cast<int>(Follower::read_failure);
@@ -337,28 +382,28 @@ void check_every_alignment(Operation operation) {
     ++failed_rows;
     if (failed_rows <= shown_most) ADD_FAILURE() << describe(row) << ":\n" << what;
   };
-  const auto check = [&](const Row& row) {
+  const auto check = [&](const Row& row, const Indexing& indexing) {
     ++rows;
     const Script script = script_for(row);
-    const Outcome plain = run(row, script.steps, plain_reads, plain_given_back);
+    const Outcome plain = run(row, script.steps, plain_reads, indexing, plain_given_back);
     const ModelOutcome model = model_run(row, script.before_stop);
     // The model knows no failed read: the next value, read past it, it cannot tell.
     const bool model_tells_next = row.follower != Follower::read_failure;
     if (!plain.whole_buffers || plain.lead_token != model.lead_token ||
         plain.token != model.token || (model_tells_next && plain.next != model.next) ||
         plain.ends != (model.ended ? 2 : 1) || plain.end_error != 0) {
-      fail(row, "128-byte reads: " + show(plain) + "\nthe model: token [" + model.token +
-                    "], lead token [" + model.lead_token + "], next token [" + model.next + "]" +
-                    (model.ended ? ", Ctrl+Z met" : ""));
+      fail(row, describe(indexing) + ", 128-byte reads: " + show(plain) + "\nthe model: token [" +
+                    model.token + "], lead token [" + model.lead_token + "], next token [" +
+                    model.next + "]" + (model.ended ? ", Ctrl+Z met" : ""));
       return;
     }
     if (plain.error != 0 || plain.later_error != 0) ++failed_reads;
     if (plain.ends == 2) ++ctrl_z_met;
     for (std::size_t r = 0; r < std::size(block_readings); ++r) {
       const Reading& reading = block_readings[r];
-      const Outcome block = run(row, script.steps, reading, given_back[r]);
+      const Outcome block = run(row, script.steps, reading, indexing, given_back[r]);
       if (block == plain) continue;
-      fail(row, std::string(reading.name) + ": " + show(block) +
+      fail(row, describe(indexing) + ", " + reading.name + ": " + show(block) +
                     "\n128-byte reads: " + show(plain) +
                     (block.rest == plain.rest
                          ? ""
@@ -374,9 +419,14 @@ void check_every_alignment(Operation operation) {
             const Row row{operation, lead, afterwards,
                           length,    last, static_cast<Follower>(follower)};
             if (row.last + 1 < row.length + lead_room(row)) continue;
-            const bool at_edge = near_edge(row.last + 1 - row.length) || near_edge(row.last + 1);
-            if (extent == Extent::light && !at_edge) continue;
-            check(row);
+            const std::size_t first = row.last + 1 - row.length;
+            for (const Indexing& indexing : all_indexings) {
+              const bool at_edge = near_edge(first, piece) || near_edge(row.last + 1, piece) ||
+                                   near_edge(first, indexing.window) ||
+                                   near_edge(row.last + 1, indexing.window);
+              if ((extent == Extent::light || !indexing.whole_table) && !at_edge) continue;
+              check(row, indexing);
+            }
           }
         }
       }

@@ -203,7 +203,7 @@ TEST(InputRefills, AskForTheWholeBufferAndReadNoFurtherThanNeeded) {
 TEST(InputLineDiscard, LongLinePassesThroughTheFixedBuffer) {
   // The input owns no storage beyond its fixed arrays, so no line length can
   // make it grow; a line of 1 MiB passes in 128-byte refills.
-  static_assert(sizeof(console::Input) < 1024);
+  static_assert(sizeof(console::Input) < 1024 + sizeof(console::TokenMap));
   constexpr std::size_t line_length = 1 << 20;
   std::string text = "1 " + std::string(line_length, 'x') + "\r\n42\r\n";
   MemorySource source(text);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -11,65 +12,84 @@
 
 namespace {
 
+using console::TokenMap;
+using console::byte_masks::Kernel;
+
 constexpr char mark = 26;
 
-bool is_token_byte(char byte) { return static_cast<unsigned char>(byte) > 32; }
+bool is_token_byte(char byte) { return static_cast<unsigned char>(byte) > 32 && byte != mark; }
 
-// The maps' answers recomputed byte by byte, for every starting place.
+// The maps' answers recomputed byte by byte, for every starting place, for
+// every kernel this processor runs and windows of one word, two, three and
+// the programs' own.
 TEST(TokenMap, FindsTokenBytesAndEndsAsAByteScanDoes) {
-  std::mt19937 random(128);
-  // Separators, token bytes of both halves of the byte range, and the mark.
-  const std::string alphabet = std::string("  \t\r\n\0\x01\x1f", 8) + "! 09-+x\x7f\x80\xff";
-  for (int round = 0; round < 3000; ++round) {
-    std::array<char, console::TokenMap::capacity> bytes{};
-    const bool with_mark = round % 10 == 0;
-    for (char& byte : bytes) byte = alphabet[random() % alphabet.size()];
-    const std::size_t count = round % 4 == 0 ? random() % 129 : 128;
-    if (with_mark && count > 0) bytes[random() % count] = mark;
-    // Stale bytes past the count must not matter: make them all token bytes.
-    for (std::size_t i = count; i < bytes.size(); ++i) bytes[i] = 'z';
+  std::size_t kernels_run = 0;
+  for (const Kernel kernel : console::byte_masks::all_kernels) {
+    if (!console::byte_masks::kernel_runs_here(kernel)) continue;
+    ++kernels_run;
+    for (const std::size_t window :
+         {std::size_t{64}, std::size_t{128}, std::size_t{192}, TokenMap::default_window}) {
+      SCOPED_TRACE(std::string(console::byte_masks::kernel_name(kernel)) + ", window " +
+                   std::to_string(window));
+      std::mt19937 random(static_cast<unsigned>(128 + window));
+      // Separators, token bytes of both halves of the byte range, and the mark.
+      const std::string alphabet = std::string("  \t\r\n\0\x01\x1f", 8) + "! 09-+x\x7f\x80\xff";
+      const int rounds = window > 256 ? 60 : 1500;
+      for (int round = 0; round < rounds; ++round) {
+        const bool with_mark = round % 10 == 0;
+        const std::size_t count = round % 4 == 0 ? random() % (window + 1) : window;
+        // The bytes alone in an allocation of their own, so that a read past
+        // the count is an error under the sanitizers.
+        const auto bytes = std::make_unique<char[]>(count + 1);
+        for (std::size_t i = 0; i < count; ++i) bytes[i] = alphabet[random() % alphabet.size()];
+        if (with_mark && count > 0) bytes[random() % count] = mark;
 
-    console::TokenMap map;
-    const bool mapped = map.build(bytes.data(), count, mark);
-    ASSERT_EQ(mapped, !with_mark || count == 0) << "round " << round;
-    if (!mapped) {
-      EXPECT_EQ(map.runs(), 0U);
-      continue;
-    }
-    // The runs with a mapped end, in order; the starts before each place.
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    std::vector<std::size_t> starts_before(count + 1, 0);
-    for (std::size_t at = 0; at < count; ++at) {
-      const bool starts = is_token_byte(bytes[at]) && (at == 0 || !is_token_byte(bytes[at - 1]));
-      starts_before[at + 1] = starts_before[at] + (starts ? 1 : 0);
-      if (!starts) continue;
-      std::size_t end = at;
-      while (end < count && is_token_byte(bytes[end])) ++end;
-      if (end < count) runs.emplace_back(at, end);
-    }
-    ASSERT_EQ(map.runs(), runs.size()) << "round " << round;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-      ASSERT_EQ(map.run_start(k), runs[k].first) << "round " << round << " run " << k;
-      ASSERT_EQ(map.run_end(k), runs[k].second) << "round " << round << " run " << k;
-    }
-    for (std::size_t at = 0; at <= count; ++at) {
-      ASSERT_EQ(map.runs_before(at), starts_before[at]) << "round " << round << " at " << at;
-      const bool inside =
-          at > 0 && at < count && is_token_byte(bytes[at]) && is_token_byte(bytes[at - 1]);
-      ASSERT_EQ(map.inside_run(at), inside) << "round " << round << " at " << at;
-    }
-    for (std::size_t from = 0; from < count; ++from) {
-      std::size_t first = from;
-      while (first < count && !is_token_byte(bytes[first])) ++first;
-      // The bytes past the count are no token bytes of the map's.
-      std::size_t gap = from;
-      while (gap < count && is_token_byte(bytes[gap])) ++gap;
-      ASSERT_EQ(map.first_token_byte(from), first < count ? first : console::TokenMap::none)
-          << "round " << round << " from " << from;
-      ASSERT_EQ(map.first_gap(from), gap < bytes.size() ? gap : console::TokenMap::none)
-          << "round " << round << " from " << from;
+        auto map = std::make_unique<TokenMap>(window, kernel);
+        const bool mapped = map->build(bytes.get(), count);
+        ASSERT_EQ(mapped, !with_mark || count == 0) << "round " << round;
+        if (!mapped) {
+          EXPECT_EQ(map->runs(), 0U);
+          continue;
+        }
+        // The runs with a mapped end, in order; the starts before each place.
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        std::vector<std::size_t> starts_before(count + 1, 0);
+        for (std::size_t at = 0; at < count; ++at) {
+          const bool starts =
+              is_token_byte(bytes[at]) && (at == 0 || !is_token_byte(bytes[at - 1]));
+          starts_before[at + 1] = starts_before[at] + (starts ? 1 : 0);
+          if (!starts) continue;
+          std::size_t end = at;
+          while (end < count && is_token_byte(bytes[end])) ++end;
+          if (end < count) runs.emplace_back(at, end);
+        }
+        ASSERT_EQ(map->runs(), runs.size()) << "round " << round;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+          ASSERT_EQ(map->run_start(k), runs[k].first) << "round " << round << " run " << k;
+          ASSERT_EQ(map->run_end(k), runs[k].second) << "round " << round << " run " << k;
+        }
+        for (std::size_t at = 0; at <= count; ++at) {
+          ASSERT_EQ(map->runs_before(at), starts_before[at]) << "round " << round << " at " << at;
+          const bool inside =
+              at > 0 && at < count && is_token_byte(bytes[at]) && is_token_byte(bytes[at - 1]);
+          ASSERT_EQ(map->inside_run(at), inside) << "round " << round << " at " << at;
+        }
+        for (std::size_t from = 0; from < count; ++from) {
+          std::size_t first = from;
+          while (first < count && !is_token_byte(bytes[first])) ++first;
+          // Past the count there are no token bytes of the map's: the count is
+          // a gap, unless the window ends there.
+          std::size_t gap = from;
+          while (gap < count && is_token_byte(bytes[gap])) ++gap;
+          ASSERT_EQ(map->first_token_byte(from), first < count ? first : TokenMap::none)
+              << "round " << round << " from " << from;
+          ASSERT_EQ(map->first_gap(from), gap < window ? gap : TokenMap::none)
+              << "round " << round << " from " << from;
+        }
+      }
     }
   }
+  EXPECT_GT(kernels_run, 0U);
 }
 
 }  // namespace
