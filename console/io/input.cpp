@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_classes.h"
 #include "compiler_marks.h"
 
 namespace console {
 namespace {
 
 constexpr char line_feed = '\n';
+// Bytes 0..32 (blank, tab, CR, LF and the other control bytes) separate
+// tokens; bytes above 127 belong to them.
+constexpr unsigned char last_separator = 32;
 
-bool is_separator(char byte) noexcept {
-  return static_cast<unsigned char>(byte) <= byte_classes::last_separator;
-}
+bool is_separator(char byte) noexcept { return static_cast<unsigned char>(byte) <= last_separator; }
 
 // Copies `length` (at most max_token_length) bytes eight at a time, in line
 // rather than through a call of memcpy for a few bytes: up to seven bytes past
