@@ -122,11 +122,11 @@ TEST(KernelSwitch, EveryKernelReadsTheSameDialogue) {
   // A value of the type's range too large by one, far into the input and in
   // the middle of a line: the same report from every kernel.
   const Filling failing = keyboard_filling(6000, 8);
-  const std::string failing_input =
-      failing.input.substr(0, failing.input.size() / 2) + " 2147483648 " +
-      failing.input.substr(failing.input.size() / 2);
-  const std::string numtour_input = "  -128\r\n$7FFFFFFF x\r\n-9223372036854775808\r\n"
-                                    "1.5e300\r\n-0.000000001e-4000\r\n  -$1\r\n";
+  const std::string failing_input = failing.input.substr(0, failing.input.size() / 2) +
+                                    " 2147483648 " + failing.input.substr(failing.input.size() / 2);
+  const std::string numtour_input =
+      "  -128\r\n$7FFFFFFF x\r\n-9223372036854775808\r\n"
+      "1.5e300\r\n-0.000000001e-4000\r\n  -$1\r\n";
   const RunResult plain_failure = run_with("plain", Program::spanmean, failing_input);
   const RunResult plain_numtour = run_with("plain", Program::numtour, numtour_input);
   EXPECT_EQ(plain_failure.exit_code, 1);
