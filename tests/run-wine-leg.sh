@@ -79,7 +79,7 @@ done
 
 if [ "$preset" = windows32 ]; then
   step "instructions"
-  # SSE2 for the byte classes of the input. The reals are computed with whole
+  # SSE2 for the byte masks of the input. The reals are computed with whole
   # numbers (console/numbers/extended.h): the programs' own functions do no
   # floating-point arithmetic, on the x87 unit or with SSE. A double only
   # passes through the x87 stack where the calling convention returns it there

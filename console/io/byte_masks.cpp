@@ -51,7 +51,7 @@ namespace {
 kernels::ClassifyBlocks blocks_function(Kernel kernel) noexcept {
   switch (kernel) {
     case Kernel::plain: return kernels::classify_plain;
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     case Kernel::sse2: return kernels::classify_sse2;
     case Kernel::avx2: return kernels::classify_avx2;
     case Kernel::avx512bw: return kernels::classify_avx512bw;
@@ -84,7 +84,7 @@ std::string_view kernel_name(Kernel kernel) noexcept {
 
 bool kernel_runs_here(Kernel kernel) noexcept {
   if (blocks_function(kernel) == nullptr) return false;
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
   const kernels::X86Support support = kernels::x86_support();
   if (kernel == Kernel::sse2) return support.sse2;
   if (kernel == Kernel::avx2) return support.avx2;

@@ -17,12 +17,14 @@
 // One kernel per processor family computes the same bits (simdjson's scheme:
 // one implementation per processor, one picked once at first use):
 //   plain     a byte at a time through a table, on every target;
-//   sse2      16 bytes at a time, every x86-64 processor;
+//   sse2      16 bytes at a time, every x86-64 processor (and 32-bit x86
+//             from the Pentium 4 on);
 //   avx2      32 bytes at a time;
 //   avx512bw  64 bytes at a time, straight into mask registers;
 //   neon      16 bytes at a time, every aarch64 processor.
-// The x86-64 kernels are compiled for their instruction sets function by
-// function, so the programs still start on any x86-64; best_kernel() asks the
+// The x86 kernels (64- and 32-bit) are compiled for their instruction sets
+// function by function, so the programs still start on any processor of their
+// target; best_kernel() asks the
 // processor (cpuid) and the system (xgetbv: whether it saves the wider
 // registers) once.
 

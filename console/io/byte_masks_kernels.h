@@ -24,7 +24,7 @@ inline Masks from_comparisons(std::uint64_t at_most_32, std::uint64_t marks, std
 
 void classify_plain(const char* bytes, std::size_t blocks, Masks* masks) noexcept;
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 void classify_sse2(const char* bytes, std::size_t blocks, Masks* masks) noexcept;
 void classify_avx2(const char* bytes, std::size_t blocks, Masks* masks) noexcept;
 void classify_avx512bw(const char* bytes, std::size_t blocks, Masks* masks) noexcept;

@@ -1,14 +1,15 @@
-// The x86-64 kernels of byte_masks.h. Each function is compiled for its own
-// instruction set (the target attribute), the rest of the program for the
-// baseline, so the file builds and the program starts on any x86-64; the
-// kernel is called only once x86_support() has found its instructions.
+// The x86 kernels of byte_masks.h, for x86-64 and 32-bit x86 alike. Each
+// function is compiled for its own instruction set (the target attribute),
+// the rest of the program for the baseline, so the file builds and the
+// program starts on any processor of its target; the kernel is called only
+// once x86_support() has found its instructions.
 //
 // The comparisons, alike in each: a byte is at most 32 when the unsigned
 // minimum of it and 32 is itself; a digit when it less '0' (wrapping) is at
 // most 9 likewise. SSE2 and AVX2 gather a comparison's bytes into bits with
 // movemask; AVX-512BW compares into mask registers straight away.
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <cpuid.h>
 #include <immintrin.h>
