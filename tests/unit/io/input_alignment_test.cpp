@@ -69,11 +69,13 @@ struct Row {
 
 // The table's extent, chosen by whoever runs it through the environment
 // variable INPUT_ALIGNMENT_TABLE: `full` (or unset), every end offset; `light`,
-// which the emulator legs pass (tests/run-qemu-leg.sh), only the rows whose
-// token or line starts or ends within edge_reach bytes of a piece's edge, with
-// every length, lead, follower and afterwards still. It keeps each crossing of
-// an edge and each end just before, on and just after one; it drops the rows
-// whose bytes lie inside one piece, away from its edges.
+// which the emulator legs (tests/run-qemu-leg.sh) and the sanitizers' leg
+// pass, only the rows whose token or line starts or ends within edge_reach
+// bytes of a piece's edge (or of a window's, see indexings()), with every
+// length, lead, follower and afterwards still. It keeps each crossing of an
+// edge and each end just before, on and just after one; it drops the rows
+// whose bytes lie inside one piece, away from its edges, where no reading
+// meets an edge and no read can run past one.
 enum class Extent { full, light };
 constexpr std::size_t edge_reach = 3;
 
@@ -121,11 +123,10 @@ std::string describe(const Indexing& indexing) {
          std::to_string(indexing.window);
 }
 
-// The programs' own first, then the lighter ones: every other kernel that
-// runs here, and with the full extent the one-word window too (the window's
-// logic is the same on every processor; the emulators' legs leave it to the
-// native ones). The switch names a kernel that runs here, or the table fails.
-std::vector<Indexing> indexings(Extent extent) {
+// The programs' own first, then the lighter ones: the one-word window, and
+// every other kernel that runs here. The switch names a kernel that runs
+// here, or the table fails.
+std::vector<Indexing> indexings() {
   const char* forced = std::getenv(console::byte_masks::kernel_switch);
   const console::byte_masks::KernelChoice chosen =
       console::byte_masks::choose_kernel(forced != nullptr ? forced : "");
@@ -134,9 +135,8 @@ std::vector<Indexing> indexings(Extent extent) {
                   << ": no such kernel runs here";
   }
   const std::size_t programs_window = console::TokenMap::default_window;
-  std::vector<Indexing> all = {{programs_window, chosen.kernel, true}};
-  if (extent == Extent::full)
-    all.push_back({console::byte_masks::bytes_per_word, chosen.kernel, false});
+  std::vector<Indexing> all = {{programs_window, chosen.kernel, true},
+                               {console::byte_masks::bytes_per_word, chosen.kernel, false}};
   for (const console::byte_masks::Kernel kernel : console::byte_masks::all_kernels) {
     if (kernel != chosen.kernel && console::byte_masks::kernel_runs_here(kernel)) {
       all.push_back({programs_window, kernel, false});
@@ -366,7 +366,7 @@ std::string show(const Outcome& outcome) {
 // model, then read from the blocks and compared.
 void check_every_alignment(Operation operation) {
   const Extent extent = table_extent();
-  const std::vector<Indexing> all_indexings = indexings(extent);
+  const std::vector<Indexing> all_indexings = indexings();
   const int last_follower = operation == Operation::cut_line_discard
                                 ? static_cast<int>(Follower::blank)
                                 : static_cast<int>(Follower::read_failure);
