@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -123,22 +124,26 @@ std::string describe(const Indexing& indexing) {
          std::to_string(indexing.window);
 }
 
-// The programs' own first, then the lighter ones: the one-word window, and
-// every other kernel that runs here. The switch names a kernel that runs
-// here, or the table fails.
-std::vector<Indexing> indexings() {
+// The kernel the switch forces, or the best here; none, with the reason, when
+// it names a kernel that cannot run here.
+std::optional<console::byte_masks::Kernel> programs_kernel(std::string& why_none) {
   const char* forced = std::getenv(console::byte_masks::kernel_switch);
   const console::byte_masks::KernelChoice chosen =
       console::byte_masks::choose_kernel(forced != nullptr ? forced : "");
-  if (chosen.refused) {
-    ADD_FAILURE() << console::byte_masks::kernel_switch << "=" << forced
-                  << ": no such kernel runs here";
-  }
+  if (!chosen.refused) return chosen.kernel;
+  why_none =
+      std::string(console::byte_masks::kernel_switch) + "=" + forced + ": no such kernel runs here";
+  return std::nullopt;
+}
+
+// The programs' own first, then the lighter ones: the one-word window, and
+// every other kernel that runs here.
+std::vector<Indexing> indexings(console::byte_masks::Kernel programs) {
   const std::size_t programs_window = console::TokenMap::default_window;
-  std::vector<Indexing> all = {{programs_window, chosen.kernel, true},
-                               {console::byte_masks::bytes_per_word, chosen.kernel, false}};
+  std::vector<Indexing> all = {{programs_window, programs, true},
+                               {console::byte_masks::bytes_per_word, programs, false}};
   for (const console::byte_masks::Kernel kernel : console::byte_masks::all_kernels) {
-    if (kernel != chosen.kernel && console::byte_masks::kernel_runs_here(kernel)) {
+    if (kernel != programs && console::byte_masks::kernel_runs_here(kernel)) {
       all.push_back({programs_window, kernel, false});
     }
   }
@@ -366,7 +371,20 @@ std::string show(const Outcome& outcome) {
 // model, then read from the blocks and compared.
 void check_every_alignment(Operation operation) {
   const Extent extent = table_extent();
-  const std::vector<Indexing> all_indexings = indexings();
+  std::string why_none;
+  const std::optional<console::byte_masks::Kernel> kernel = programs_kernel(why_none);
+  // A kernel the processor lacks is reported as not run; a name of no kernel
+  // fails.
+  if (!kernel) {
+    bool named = false;
+    for (const console::byte_masks::Kernel known : console::byte_masks::all_kernels) {
+      named = named || console::byte_masks::kernel_name(known) ==
+                           std::getenv(console::byte_masks::kernel_switch);
+    }
+    ASSERT_TRUE(named) << why_none;
+    GTEST_SKIP() << "not run: " << why_none;
+  }
+  const std::vector<Indexing> all_indexings = indexings(*kernel);
   const int last_follower = operation == Operation::cut_line_discard
                                 ? static_cast<int>(Follower::blank)
                                 : static_cast<int>(Follower::read_failure);
