@@ -24,9 +24,8 @@
 //   neon      16 bytes at a time, every aarch64 processor.
 // The x86 kernels (64- and 32-bit) are compiled for their instruction sets
 // function by function, so the programs still start on any processor of their
-// target; best_kernel() asks the
-// processor (cpuid) and the system (xgetbv: whether it saves the wider
-// registers) once.
+// target; best_kernel() asks the processor (cpuid) and the system (xgetbv:
+// whether it saves the wider registers) once.
 
 #include <cstddef>
 #include <cstdint>

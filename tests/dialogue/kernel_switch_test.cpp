@@ -93,6 +93,9 @@ std::string refusal(const std::string& name) {
 // has kernels of its own. The native programs must run exactly those this
 // processor runs; plain runs everywhere.
 std::vector<std::string> kernels_of_the_programs() {
+  const bool native = !dialogue::launcher_given() &&
+                      !dialogue::program_command_replaced(Program::spanmean) &&
+                      !dialogue::program_command_replaced(Program::numtour);
   std::vector<std::string> run;
   std::string shown;
   for (const Kernel kernel : console::byte_masks::all_kernels) {
@@ -102,9 +105,6 @@ std::vector<std::string> kernels_of_the_programs() {
     EXPECT_TRUE(refused || result.exit_code == 0) << name << ": " << result.err;
     if (!refused) run.push_back(name);
     shown += (shown.empty() ? "" : ", ") + name + (refused ? " not run" : " run");
-    const bool native = !dialogue::launcher_given() &&
-                        !dialogue::program_command_replaced(Program::spanmean) &&
-                        !dialogue::program_command_replaced(Program::numtour);
     if (native) {
       EXPECT_EQ(!refused, console::byte_masks::kernel_runs_here(kernel)) << name;
     }
