@@ -10,6 +10,7 @@
 //   b = con.read_int32(); con.discard_line(); con.check();
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "byte_stream.h"
@@ -88,6 +89,15 @@ class Console {
     const IntegerReading reading = read_short_decimal(token.data(), token.size());
     if (reading.valid) return static_cast<std::int32_t>(reading.value);
     return static_cast<std::int32_t>(read_integer_token(token, console::read_int32));
+  }
+  // Reads on into `into` while the elements lie ready in the buffered input,
+  // each a short decimal (the common array element), many at a time: how many,
+  // each what read_int32() would have given it. It makes no refill and meets
+  // no error, so it needs no check; it stops before any other token, which
+  // read_int32() then reads.
+  //   i += con.read_ready_int32s(a.subspan(i));
+  ALWAYS_INLINE std::size_t read_ready_int32s(std::span<std::int32_t> into) noexcept {
+    return input_.take_short_decimals(into.data(), into.size(), integer_token_limit);
   }
   std::int64_t read_int64() noexcept;
   // A real beyond the largest extended value ends the program at once (EOverflow).

@@ -53,8 +53,12 @@ HOT_PATH int main() {
 
   if (mode == keyboard_mode) {
     con.write_line(cyr_to_oem(std::string(prompt_elements))); con.check();
-    for (std::int32_t& element : a) {
-      element = con.read_int32(); con.check();
+    // The elements ready in the input are read many at a time; each other
+    // one, with its check, by its own statement.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      i += con.read_ready_int32s(a.subspan(i));
+      if (i == a.size()) break;
+      a[i] = con.read_int32(); con.check();
     }
   } else if (mode == generator_mode) {
     spanmean::Generator generator{platform::seed_counter()};

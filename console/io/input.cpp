@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "compiler_marks.h"
+#include "integer_reader.h"
+#include "short_decimals.h"
 
 namespace console {
 namespace {
@@ -106,6 +108,24 @@ void Input::give_back_unreached() noexcept {
   view_count_ = used;
   length_ = static_cast<std::size_t>(view_ + used - data_);
   drop_map();
+}
+
+// The map's runs from the next one on, as take_buffered_token() would take
+// them one by one; the bytes before data_ back to the view's start may be read
+// too (the short decimals' kernel loads 16 bytes ending at a run's end).
+HOT_PATH std::size_t Input::take_short_decimals(std::int32_t* values, std::size_t most,
+                                                std::size_t max_length) noexcept {
+  if (next_run_ >= map_.runs() || max_length < short_decimal_reach) return 0;
+  const std::size_t first = next_run_;
+  const std::size_t taken = short_decimals::read(
+      map_.kernel(), data_, static_cast<std::size_t>(data_ - view_), map_.run_edges() + 2 * first,
+      std::min(map_.runs() - first, most), values);
+  if (taken == 0) return 0;
+  const std::size_t last = first + taken - 1;
+  next_run_ = first + taken;
+  position_ = map_.run_end(last);
+  token_ends(position_, position_ - map_.run_start(last), max_length);
+  return taken;
 }
 
 // The way across refills, for what take_buffered_token() does not cover: the

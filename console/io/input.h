@@ -57,6 +57,14 @@ class Input {
     return next_token_general(max_length);
   }
 
+  // The tokens from the next one on that lie whole in the buffered bytes and
+  // are short decimals (read_short_decimal()), read into values[0 ..], at most
+  // `most` of them, many at a time (short_decimals.h): how many. Each is
+  // consumed as next_token(max_length) would have; the first that is no such
+  // token is left for next_token(). None while max_length could cut one.
+  std::size_t take_short_decimals(std::int32_t* values, std::size_t most,
+                                  std::size_t max_length) noexcept;
+
   // Bytes that may be read past the start of a token that next_token() gives
   // (whatever they hold beyond the token): room for loading a token by words.
   static constexpr std::size_t token_reach = 24;

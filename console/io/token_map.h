@@ -82,6 +82,9 @@ class TokenMap {
   std::size_t runs() const noexcept { return runs_; }
   std::size_t run_start(std::size_t k) const noexcept { return run_edges_[2 * k]; }
   std::size_t run_end(std::size_t k) const noexcept { return run_edges_[2 * k + 1]; }
+  // The runs' starts and ends in turn, as offsets from the mapped bytes.
+  const std::uint16_t* run_edges() const noexcept { return run_edges_; }
+  byte_masks::Kernel kernel() const noexcept { return kernel_; }
   // How many runs start before `position`, and whether it lies inside one
   // (a token byte after a token byte).
   std::size_t runs_before(std::size_t position) const noexcept {
