@@ -1,7 +1,7 @@
 // The console's number paths alone, from memory, and the other parts of a
 // keyboard-filled run: the kernel's copy of the input, the array's pages and
 // the mean. Reading: tokens of the kinds a keyboard-filled array brings, through
-// Input and the integer reader, as the console reads one array element. No
+// Input and the integer reader, as the program reads its array's elements. No
 // system calls, so what it measures is the per-token cost that the
 // whole-process benchmark adds to the floor.
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,17 +93,26 @@ void token_and_integer(benchmark::State& state) {
 }
 BENCHMARK(token_and_integer);
 
-// One array element as the program reads it: the reading and its check.
-void console_element_read(benchmark::State& state) {
+// A thousand array elements as the program reads them: those ready in the
+// buffered input many at a time, each other one by itself with its check.
+void console_thousand_elements_read(benchmark::State& state) {
   RepeatingSource source(keyboard_text(static_cast<Shape>(state.range(0))));
   NullSink sink;
   console::Console con(source, sink);
+  std::vector<std::int32_t> elements(1000);
+  const std::span<std::int32_t> a(elements);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(con.read_int32());
-    con.check();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      i += con.read_ready_int32s(a.subspan(i));
+      if (i == a.size()) break;
+      a[i] = con.read_int32();
+      con.check();
+    }
+    benchmark::DoNotOptimize(elements.data());
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(console_element_read)
+BENCHMARK(console_thousand_elements_read)
     ->Arg(short_values)
     ->Arg(full_range_lines)
     ->Arg(full_range_blanks)

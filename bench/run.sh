@@ -318,7 +318,7 @@ for line in "${results[@]}"; do echo "$line"; done
 # the mean. CPU time, the lowest of three runs.
 if [ "$have_split" -eq 1 ]; then
   split_csv="$data/split.csv"
-  "$build/bench/number_reading_bench" --benchmark_filter='console_element_read|kernel_copy|array_pages|span_mean' \
+  "$build/bench/number_reading_bench" --benchmark_filter='console_thousand_elements_read|kernel_copy|array_pages|span_mean' \
     --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null >"$split_csv"
   echo
   echo "ns per element (CPU, lowest of 3): reading, kernel's copy, array's pages, mean"
@@ -336,7 +336,7 @@ if [ "$have_split" -eq 1 ]; then
         if (name ~ /_(mean|median|stddev|cv)$/) next  # the aggregates of the repetitions
         # CPU time in nanoseconds, whatever unit the row is in.
         $4 *= $5 == "ms" ? 1e6 : $5 == "us" ? 1e3 : 1
-        if (name ~ "^console_element_read/shape:" index_ "$") keep("read", $4)
+        if (name ~ "^console_thousand_elements_read/shape:" index_ "$") keep("read", $4 / 1000)
         if (name ~ /^kernel_copy_64_kib/) keep("copy", $4 / 65536)
         if (name ~ /^array_pages_16_mib/) keep("pages", $4 / 16777216)
         if (name ~ /^span_mean_1_mib/) keep("mean", $4 / 1048576)

@@ -26,13 +26,17 @@ std::size_t read_plain(const char* base, const std::uint16_t* edges, std::size_t
 std::size_t read(byte_masks::Kernel kernel, const char* base, std::size_t front,
                  const std::uint16_t* edges, std::size_t runs, std::int32_t* values) noexcept {
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel == byte_masks::Kernel::avx512bw) {
+  using Groups = std::size_t (*)(const char*, std::size_t, const std::uint16_t*, std::size_t,
+                                 std::int32_t*) noexcept;
+  const Groups groups = kernel == byte_masks::Kernel::avx512bw ? kernels::read_groups_avx512bw
+                        : kernel == byte_masks::Kernel::avx2   ? kernels::read_pairs_avx2
+                                                               : nullptr;
+  if (groups != nullptr) {
     // Groups while they fit their lanes; a group that does not, the plain way,
     // then on with groups.
     std::size_t done = 0;
     for (;;) {
-      done += kernels::read_groups_avx512bw(base, front, edges + 2 * done, runs - done,
-                                            values + done);
+      done += groups(base, front, edges + 2 * done, runs - done, values + done);
       const std::size_t stop = std::min(runs, done + kernels::group_runs);
       const std::size_t reached = read_plain(base, edges, done, stop, values);
       if (reached < stop || reached == runs) return reached;

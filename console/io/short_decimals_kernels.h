@@ -8,7 +8,8 @@
 
 namespace console::short_decimals::kernels {
 
-// How many runs a group holds: the AVX-512BW kernel's lanes.
+// How many runs a group holds: the AVX-512BW kernel's lanes; the AVX2
+// kernel's pairs are half a group.
 constexpr std::size_t group_runs = 4;
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,6 +17,9 @@ constexpr std::size_t group_runs = 4;
 // decimals that fit their lanes: how many runs were read (a multiple of four).
 std::size_t read_groups_avx512bw(const char* base, std::size_t front, const std::uint16_t* edges,
                                  std::size_t runs, std::int32_t* values) noexcept;
+// Pairs of runs likewise: how many runs were read (a multiple of two).
+std::size_t read_pairs_avx2(const char* base, std::size_t front, const std::uint16_t* edges,
+                            std::size_t runs, std::int32_t* values) noexcept;
 #endif
 
 }  // namespace console::short_decimals::kernels

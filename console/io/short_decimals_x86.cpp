@@ -1,6 +1,6 @@
-// The x86 kernel of short_decimals.h, compiled for AVX-512BW alone (the target
-// attribute), the rest of the program for the baseline; it is called only on
-// a processor that has it (byte_masks::kernel_runs_here()).
+// The x86 kernels of short_decimals.h, each compiled for its own instruction
+// set (the target attribute), the rest of the program for the baseline; each
+// is called only on a processor that has it (byte_masks::kernel_runs_here()).
 //
 // A group of four runs, one to a 128-bit lane: lane j holds the 16 bytes that
 // end where run j ends, its digits last, so that digit k of a lane has the
@@ -40,7 +40,7 @@ alignas(64) constexpr char value_of_lane[64] = {
     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12};
 
 // The 16 bytes before offset `end` of `base`.
-__attribute__((target("avx512bw"))) inline __m128i lane_before(const char* base,
+__attribute__((target("avx2"))) inline __m128i lane_before(const char* base,
                                                                std::size_t end) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + end - lane_bytes));
 }
@@ -108,6 +108,76 @@ __attribute__((target("avx512bw"))) std::size_t read_groups_avx512bw(
     if (_mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(narrowed), numbers) != 0xFF) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(values + done),
                      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(narrowed, first_of_pairs)));
+  }
+  return done;
+}
+
+// The same two runs at a time, one to each 128-bit lane of an AVX2 register:
+// comparisons give bytes of all ones, gathered into bits by movemask; the
+// two magnitudes are signed and checked one by one.
+__attribute__((target("avx2"))) std::size_t read_pairs_avx2(const char* base, std::size_t front,
+                                                            const std::uint16_t* edges,
+                                                            std::size_t runs,
+                                                            std::int32_t* values) noexcept {
+  constexpr std::size_t pair_runs = 2;
+  constexpr std::uint32_t last_bytes = 0x80008000U;  // byte 15 of each lane
+  constexpr std::int64_t smallest = -2147483648LL;
+  constexpr std::int64_t largest = 2147483647LL;
+  const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(byte_in_lane));
+  const __m256i zero_digit = _mm256_set1_epi8('0');
+  const __m256i nine = _mm256_set1_epi8(9);
+  const __m256i before_run = _mm256_set1_epi8(lane_bytes - 1);
+  const __m256i full = _mm256_set1_epi8(lane_bytes);
+  const __m256i minus = _mm256_set1_epi8('-');
+  const __m256i plus = _mm256_set1_epi8('+');
+  const __m256i tens = _mm256_set1_epi16(0x010A);
+  const __m256i hundreds = _mm256_set1_epi32(0x00010064);
+  const __m256i ten_thousands = _mm256_set1_epi32(0x00012710);
+  const __m256i hundred_millions = _mm256_set1_epi64x(100000000);
+  std::size_t done = 0;
+  for (; done + pair_runs <= runs; done += pair_runs) {
+    const std::uint16_t* const pair = edges + 2 * done;
+    if (pair[1] + front < lane_bytes) break;
+    const int first_length = pair[1] - pair[0];
+    const int second_length = pair[3] - pair[2];
+    if (first_length > lane_bytes || second_length > lane_bytes) break;
+    const __m256i text =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(lane_before(base, pair[1])),
+                                lane_before(base, pair[3]), 1);
+    const __m256i lengths =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi8(static_cast<char>(first_length))),
+                                _mm_set1_epi8(static_cast<char>(second_length)), 1);
+    const __m256i reach = _mm256_add_epi8(index, lengths);
+    const __m256i in_run = _mm256_cmpgt_epi8(reach, before_run);
+    const __m256i first = _mm256_cmpeq_epi8(reach, full);
+    const __m256i negative = _mm256_and_si256(first, _mm256_cmpeq_epi8(text, minus));
+    const __m256i sign =
+        _mm256_or_si256(negative, _mm256_and_si256(first, _mm256_cmpeq_epi8(text, plus)));
+    const __m256i offsets = _mm256_sub_epi8(text, zero_digit);
+    const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(offsets, nine), offsets);
+    const __m256i digits = _mm256_andnot_si256(sign, in_run);
+    const auto digit_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
+    if (_mm256_movemask_epi8(_mm256_andnot_si256(digit, digits)) != 0 ||
+        (digit_bits & last_bytes) != last_bytes) {
+      break;
+    }
+    const __m256i figures = _mm256_and_si256(digits, offsets);
+    const __m256i twos = _mm256_maddubs_epi16(figures, tens);
+    const __m256i fours = _mm256_madd_epi16(twos, hundreds);
+    const __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(fours, fours), ten_thousands);
+    alignas(32) std::int64_t magnitudes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(magnitudes),
+                       _mm256_add_epi64(_mm256_mul_epu32(eights, hundred_millions),
+                                        _mm256_srli_epi64(eights, 32)));
+    const auto negative_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(negative));
+    const std::int64_t first_value = (negative_bits & 0xFFFFU) != 0 ? -magnitudes[0] : magnitudes[0];
+    const std::int64_t second_value = (negative_bits >> 16) != 0 ? -magnitudes[2] : magnitudes[2];
+    if (first_value < smallest || first_value > largest || second_value < smallest ||
+        second_value > largest) {
+      break;
+    }
+    values[done] = static_cast<std::int32_t>(first_value);
+    values[done + 1] = static_cast<std::int32_t>(second_value);
   }
   return done;
 }
