@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       std::size_t end = at;
-      while (end < size && static_cast<unsigned char>(input[end]) > 32) ++end;
+      while (end<size&& static_cast<unsigned char>(input[end])> 32) ++end;
       if (end == size) break;
       edges.push_back(static_cast<std::uint16_t>(at - start));
       edges.push_back(static_cast<std::uint16_t>(end - start));
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Kernel kernel : console::byte_masks::all_kernels) {
       if (!console::byte_masks::kernel_runs_here(kernel)) continue;
       std::vector<std::int32_t> values(runs);
-      const std::size_t read = console::short_decimals::read(
-          kernel, copy.get() + start, start, edges.data(), runs, values.data());
+      const std::size_t read = console::short_decimals::read(kernel, copy.get() + start, start,
+                                                             edges.data(), runs, values.data());
       values.resize(read);
       fuzz::expect(values == expected,
                    std::string(console::byte_masks::kernel_name(kernel)) +

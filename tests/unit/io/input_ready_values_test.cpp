@@ -88,9 +88,9 @@ Outcome read_many_at_a_time(const std::string& bytes, std::size_t count, std::si
   Outcome outcome{};
   std::vector<std::int32_t> values(most);
   while (outcome.elements.size() < count) {
-    const std::size_t taken = input.take_short_decimals(
-        values.data(), std::min(most, count - outcome.elements.size()),
-        console::integer_token_limit);
+    const std::size_t taken =
+        input.take_short_decimals(values.data(), std::min(most, count - outcome.elements.size()),
+                                  console::integer_token_limit);
     for (std::size_t at = 0; at < taken; ++at) outcome.elements.push_back({values[at], {}});
     if (outcome.elements.size() == count) break;
     const std::string_view token = input.next_token(console::integer_token_limit);
@@ -108,8 +108,15 @@ Outcome read_many_at_a_time(const std::string& bytes, std::size_t count, std::si
 // Ctrl+Z; lines enough to cross many pieces and windows.
 std::string random_input(std::mt19937& random) {
   static const std::string separators[] = {" ", "\r\n", "\t", "\n", "   ", "\r\n\r\n"};
-  static const std::string others[] = {"$1F", "0x10", "12a", "+", "-", "1-", "2147483648",
-                                       "-0000000000000001", "00000000000000001",
+  static const std::string others[] = {"$1F",
+                                       "0x10",
+                                       "12a",
+                                       "+",
+                                       "-",
+                                       "1-",
+                                       "2147483648",
+                                       "-0000000000000001",
+                                       "00000000000000001",
                                        "123456789012345678901234567890123456789"};
   std::string text;
   const std::size_t tokens = 50 + random() % 400;
@@ -149,9 +156,8 @@ TEST(InputReadyValues, TakenManyAtATimeAsTokenByToken) {
         for (const Reading& reading : readings) {
           const std::size_t most = mosts[random() % std::size(mosts)];
           SCOPED_TRACE(std::string(console::byte_masks::kernel_name(kernel)) + ", window " +
-                       std::to_string(window) + ", round " + std::to_string(round) +
-                       ", pieces " + std::to_string(reading.pieces_at_once) + ", most " +
-                       std::to_string(most));
+                       std::to_string(window) + ", round " + std::to_string(round) + ", pieces " +
+                       std::to_string(reading.pieces_at_once) + ", most " + std::to_string(most));
           ASSERT_EQ(read_many_at_a_time(bytes, count, most, reading, window, kernel), expected);
         }
       }
@@ -186,8 +192,7 @@ TEST(InputReadyValues, StopOnEveryByteOfAPiece) {
                            std::to_string(window) + ", shift " + std::to_string(shift) +
                            ", pieces " + std::to_string(reading.pieces_at_once) + ", most " +
                            std::to_string(most));
-              ASSERT_EQ(read_many_at_a_time(bytes, count, most, reading, window, kernel),
-                        expected);
+              ASSERT_EQ(read_many_at_a_time(bytes, count, most, reading, window, kernel), expected);
             }
           }
         }
