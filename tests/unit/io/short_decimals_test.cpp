@@ -81,8 +81,7 @@ const std::vector<std::string>& edge_tokens() {
                                                   "a12",
                                                   "\x80",
                                                   "1\xff",
-                                                  "\x7f"
-                                                  "1",
+                                                  "\1771",  // DEL, then 1
                                                   "1.5",
                                                   "1e5",
                                                   "99999999999999999999",
@@ -114,7 +113,7 @@ struct Layout {
 };
 
 Layout lay_out(const std::vector<std::string>& tokens, std::size_t front, std::mt19937& random) {
-  static const std::string separators[] = {" ", "\r\n", "\t", "\n", "  ", "\0"};
+  static const std::string separators[] = {" ", "\r\n", "\t", "\n", "  ", std::string(1, '\0')};
   std::string text;
   std::vector<std::uint16_t> edges;
   for (const std::string& token : tokens) {
