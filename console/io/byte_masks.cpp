@@ -54,11 +54,13 @@ kernels::ClassifyBlocks blocks_function(Kernel kernel) noexcept {
 #if defined(__x86_64__) || defined(__i386__)
     case Kernel::sse2: return kernels::classify_sse2;
     case Kernel::avx2: return kernels::classify_avx2;
-    case Kernel::avx512bw: return kernels::classify_avx512bw;
+    case Kernel::avx512bw:
+    case Kernel::avx512vbmi2: return kernels::classify_avx512bw;
 #else
     case Kernel::sse2:
     case Kernel::avx2:
-    case Kernel::avx512bw: return nullptr;
+    case Kernel::avx512bw:
+    case Kernel::avx512vbmi2: return nullptr;
 #endif
 #if defined(__aarch64__)
     case Kernel::neon: return kernels::classify_neon;
@@ -77,6 +79,7 @@ std::string_view kernel_name(Kernel kernel) noexcept {
     case Kernel::sse2: return "sse2";
     case Kernel::avx2: return "avx2";
     case Kernel::avx512bw: return "avx512bw";
+    case Kernel::avx512vbmi2: return "avx512vbmi2";
     case Kernel::neon: return "neon";
   }
   return "";
@@ -89,6 +92,7 @@ bool kernel_runs_here(Kernel kernel) noexcept {
   if (kernel == Kernel::sse2) return support.sse2;
   if (kernel == Kernel::avx2) return support.avx2;
   if (kernel == Kernel::avx512bw) return support.avx512bw;
+  if (kernel == Kernel::avx512vbmi2) return support.avx512vbmi2;
 #endif
   // Plain, and NEON on every aarch64 processor.
   return true;
@@ -96,7 +100,8 @@ bool kernel_runs_here(Kernel kernel) noexcept {
 
 Kernel best_kernel() noexcept {
   static const Kernel best = [] {
-    for (const Kernel kernel : {Kernel::avx512bw, Kernel::avx2, Kernel::sse2, Kernel::neon}) {
+    for (const Kernel kernel :
+         {Kernel::avx512vbmi2, Kernel::avx512bw, Kernel::avx2, Kernel::sse2, Kernel::neon}) {
       if (kernel_runs_here(kernel)) return kernel;
     }
     return Kernel::plain;

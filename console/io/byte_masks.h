@@ -21,6 +21,9 @@
 //             from the Pentium 4 on);
 //   avx2      32 bytes at a time;
 //   avx512bw  64 bytes at a time, straight into mask registers;
+//   avx512vbmi2  the same bits as avx512bw; the kernel of the processors that
+//             also compress bytes (VBMI2), with which the token map lists its
+//             token edges (bit_positions.h);
 //   neon      16 bytes at a time, every aarch64 processor.
 // The x86 kernels (64- and 32-bit) are compiled for their instruction sets
 // function by function, so the programs still start on any processor of their
@@ -46,11 +49,11 @@ struct Masks {
   bool operator==(const Masks&) const = default;
 };
 
-enum class Kernel { plain, sse2, avx2, avx512bw, neon };
-inline constexpr Kernel all_kernels[] = {Kernel::plain, Kernel::sse2, Kernel::avx2,
-                                         Kernel::avx512bw, Kernel::neon};
+enum class Kernel { plain, sse2, avx2, avx512bw, avx512vbmi2, neon };
+inline constexpr Kernel all_kernels[] = {Kernel::plain,    Kernel::sse2,        Kernel::avx2,
+                                         Kernel::avx512bw, Kernel::avx512vbmi2, Kernel::neon};
 
-// "plain", "sse2", "avx2", "avx512bw", "neon".
+// "plain", "sse2", "avx2", "avx512bw", "avx512vbmi2", "neon".
 std::string_view kernel_name(Kernel kernel) noexcept;
 
 // Whether the kernel is built for this target and this processor and system

@@ -34,6 +34,7 @@ struct X86Support {
   bool sse2;
   bool avx2;
   bool avx512bw;
+  bool avx512vbmi2;  // and AVX-512BW
 };
 X86Support x86_support() noexcept;
 #endif

@@ -122,13 +122,14 @@ X86Support ask_processor() noexcept {
   constexpr unsigned avx2_bit = 1U << 5;         // leaf 7, ebx
   constexpr unsigned avx512f_bit = 1U << 16;     // leaf 7, ebx
   constexpr unsigned avx512bw_bit = 1U << 30;    // leaf 7, ebx
+  constexpr unsigned avx512vbmi2_bit = 1U << 6;  // leaf 7, ecx
   constexpr std::uint64_t sse_avx_states = 0x6;  // XMM and the upper YMM halves
   constexpr std::uint64_t avx512_states = 0xE6;  // those, the mask registers, ZMM
   unsigned eax = 0;
   unsigned ebx = 0;
   unsigned ecx = 0;
   unsigned edx = 0;
-  X86Support support{false, false, false};
+  X86Support support{false, false, false, false};
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return support;
   support.sse2 = (edx & sse2_bit) != 0;
   const bool avx = (ecx & avx_bit) != 0;
@@ -138,6 +139,7 @@ X86Support ask_processor() noexcept {
   support.avx2 = (ebx & avx2_bit) != 0;
   support.avx512bw = support.avx2 && (states & avx512_states) == avx512_states &&
                      (ebx & avx512f_bit) != 0 && (ebx & avx512bw_bit) != 0;
+  support.avx512vbmi2 = support.avx512bw && (ecx & avx512vbmi2_bit) != 0;
   return support;
 }
 

@@ -28,9 +28,11 @@ std::size_t read(byte_masks::Kernel kernel, const char* base, std::size_t front,
 #if defined(__x86_64__) || defined(__i386__)
   using Groups = std::size_t (*)(const char*, std::size_t, const std::uint16_t*, std::size_t,
                                  std::int32_t*) noexcept;
-  const Groups groups = kernel == byte_masks::Kernel::avx512bw ? kernels::read_groups_avx512bw
-                        : kernel == byte_masks::Kernel::avx2   ? kernels::read_pairs_avx2
-                                                               : nullptr;
+  const Groups groups =
+      kernel == byte_masks::Kernel::avx512bw || kernel == byte_masks::Kernel::avx512vbmi2
+          ? kernels::read_groups_avx512bw
+      : kernel == byte_masks::Kernel::avx2 ? kernels::read_pairs_avx2
+                                           : nullptr;
   if (groups != nullptr) {
     // Groups while they fit their lanes; a group that does not, the plain way,
     // then on with groups.

@@ -5,15 +5,15 @@
 // sixteen digits, within the 32-bit range), one after another until the first
 // run that is no such number.
 //
-// The AVX-512BW kernel reads four runs at a time, each in a 16-byte lane of
-// its own: the lane holds the 16 bytes that end where its run ends, the bytes
-// before the run are set aside by a mask, the digits are combined in pairs,
-// fours and eights by multiply-adds, and the two halves of eight digits into a
-// 64-bit magnitude. A group of four that is anything but four such numbers, a
-// run longer than 16 bytes, or a run too near the front of the readable bytes
-// for its 16-byte load, is read one run at a time the plain way. The AVX2
-// kernel does the same two runs at a time. Every other kernel reads one run
-// at a time, eight digits at a time.
+// The AVX-512 kernels (avx512bw, avx512vbmi2) read four runs at a time, each
+// in a 16-byte lane of its own: the lane holds the 16 bytes that end where its
+// run ends, the bytes before the run are set aside by a mask, the digits are
+// combined in pairs, fours and eights by multiply-adds, and the two halves of
+// eight digits into a 64-bit magnitude. A group of four that is anything but
+// four such numbers, a run longer than 16 bytes, or a run too near the front
+// of the readable bytes for its 16-byte load, is read one run at a time the
+// plain way. The AVX2 kernel does the same two runs at a time. Every other
+// kernel reads one run at a time, eight digits at a time.
 //
 // Example, the bytes "12 -7 x" with edges {0, 2, 3, 5, 6, 7}: two values, 12
 // and -7; the third run is no number.

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bit_positions.h"
 #include "byte_masks.h"
 
 namespace console {
@@ -53,7 +54,6 @@ class TokenMap {
     byte_masks::classify(kernel_, bytes, count, masks_);
     std::uint64_t found_mark = 0;
     std::uint64_t previous_high = 0;  // the token bit of the byte before the word
-    std::size_t edges = 0;
     for (std::size_t word = 0; word < words_; ++word) {
       const byte_masks::Masks& masks = masks_[word];
       const std::uint64_t tokens = masks.digits | masks.signs | masks.others;
@@ -67,13 +67,13 @@ class TokenMap {
       previous_high = tokens >> (word_bytes - 1);
       // A start and an end never fall on one byte, and the first bytes mapped
       // start a run when they are token bytes: the edges alternate, start first.
-      edges = list_bits(starts | (~tokens & before & mapped), word, edges);
+      edge_bits_[word] = starts | (~tokens & before & mapped);
     }
     if (found_mark != 0) {
       runs_ = 0;
       return false;
     }
-    runs_ = edges / 2;
+    runs_ = bit_positions::list(kernel_, edge_bits_, words_, run_edges_) / 2;
     return true;
   }
 
@@ -131,17 +131,6 @@ class TokenMap {
  private:
   static constexpr std::size_t max_words = max_window / word_bytes;
 
-  // The places of the set bits of a word, in order, after the `count` listed
-  // already; the new count.
-  std::size_t list_bits(std::uint64_t bits, std::size_t word, std::size_t count) noexcept {
-    const auto first = static_cast<unsigned>(word * word_bytes);
-    for (; bits != 0; bits &= bits - 1) {
-      run_edges_[count++] =
-          static_cast<std::uint16_t>(first + static_cast<unsigned>(std::countr_zero(bits)));
-    }
-    return count;
-  }
-
   std::size_t window_;
   byte_masks::Kernel kernel_;
   // The words mapped, and the bytes. The arrays are read only up to what the
@@ -151,9 +140,11 @@ class TokenMap {
   byte_masks::Masks masks_[max_words];
   std::uint64_t token_bytes_[max_words];
   std::uint64_t token_starts_[max_words];
-  // The runs' starts and ends in turn: at most one edge a byte.
+  std::uint64_t edge_bits_[max_words];  // the starts, and the separators right after a run
+  // The runs' starts and ends in turn: at most one edge a byte, and the room
+  // the listing may write over.
   std::size_t runs_ = 0;
-  std::uint16_t run_edges_[max_window];
+  std::uint16_t run_edges_[max_window + bit_positions::slack];
 };
 
 }  // namespace console

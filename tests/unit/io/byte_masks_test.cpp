@@ -176,7 +176,7 @@ TEST(KernelChoice, ByNameOrTheBest) {
 #endif
 }
 
-// The kernel that the switch (plain, sse2, avx2, avx512bw, neon) forces, as
+// The kernel that the switch (plain, sse2, avx2, avx512bw, avx512vbmi2, neon) forces, as
 // the programs and the alignment table choose it: one the processor lacks is
 // reported as not run.
 TEST(KernelChoice, TheSwitchForcesItsKernel) {

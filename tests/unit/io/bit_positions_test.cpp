@@ -1,0 +1,67 @@
+#include "bit_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "byte_masks.h"
+
+// The places of set bits listed by every kernel this processor runs, against
+// each bit tested one by one: words of every density (none, few, half, more
+// than half, all), runs of up to a window's words. The places go into an
+// allocation of exactly what the listing may write (every place and the
+// slack), so that a store beyond it is an address sanitizer error.
+
+namespace {
+
+using console::byte_masks::Kernel;
+
+std::uint64_t random_word(std::mt19937_64& random, unsigned density) {
+  switch (density) {
+    case 0: return 0;
+    case 1: return std::uint64_t{1} << (random() % 64);
+    case 2: return random() & random() & random();  // about 8 bits set
+    case 3: return random();                        // about 32
+    case 4: return random() | random() | random();  // about 56
+    default: return ~std::uint64_t{0};
+  }
+}
+
+TEST(BitPositions, ListEverySetBitInOrder) {
+  std::size_t kernels_run = 0;
+  for (const Kernel kernel : console::byte_masks::all_kernels) {
+    if (!console::byte_masks::kernel_runs_here(kernel)) continue;
+    ++kernels_run;
+    SCOPED_TRACE(console::byte_masks::kernel_name(kernel));
+    std::mt19937_64 random(40);
+    for (int round = 0; round < 3000; ++round) {
+      const std::size_t count = round % 100 == 0 ? 256 : random() % 12;
+      const bool mixed = round % 2 == 0;
+      const auto density = static_cast<unsigned>(random() % 6);
+      std::vector<std::uint64_t> words(count);
+      std::vector<std::uint16_t> expected;
+      for (std::size_t word = 0; word < count; ++word) {
+        words[word] = random_word(random, mixed ? static_cast<unsigned>(random() % 6) : density);
+        for (unsigned bit = 0; bit < 64; ++bit) {
+          if (((words[word] >> bit) & 1U) != 0) {
+            expected.push_back(static_cast<std::uint16_t>(word * 64 + bit));
+          }
+        }
+      }
+      const auto places =
+          std::make_unique<std::uint16_t[]>(expected.size() + console::bit_positions::slack);
+      const std::size_t listed =
+          console::bit_positions::list(kernel, words.data(), count, places.get());
+      ASSERT_EQ(std::vector<std::uint16_t>(places.get(), places.get() + listed), expected)
+          << "round " << round;
+    }
+  }
+  EXPECT_GE(kernels_run, 1U);
+}
+
+}  // namespace
