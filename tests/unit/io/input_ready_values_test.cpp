@@ -56,19 +56,30 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
+// One element read from its token by itself; false at the end of the input.
+bool take_token(console::Input& input, Outcome& outcome) {
+  const std::string_view token = input.next_token(console::integer_token_limit);
+  if (token.empty()) return false;
+  outcome.elements.push_back(element_of(token));
+  return true;
+}
+
+// The reading ended: what the source was asked for and what it has left.
+void end_reading(console::Input& input, const MemorySource& source, Outcome& outcome) {
+  static_cast<void>(input.put_in_place());
+  outcome.reads = source.reads();
+  outcome.rest = source.rest();
+}
+
 // `count` elements a token at a time, 128-byte reads: the contract.
 Outcome read_token_by_token(const std::string& bytes, std::size_t count) {
   MemorySource source(bytes);
   console::Input input(source, console::TokenMap::default_window, Kernel::plain);
   Outcome outcome{};
   while (outcome.elements.size() < count) {
-    const std::string_view token = input.next_token(console::integer_token_limit);
-    if (token.empty()) break;
-    outcome.elements.push_back(element_of(token));
+    if (!take_token(input, outcome)) break;
   }
-  static_cast<void>(input.put_in_place());
-  outcome.reads = source.reads();
-  outcome.rest = source.rest();
+  end_reading(input, source, outcome);
   return outcome;
 }
 
@@ -92,14 +103,9 @@ Outcome read_many_at_a_time(const std::string& bytes, std::size_t count, std::si
         input.take_short_decimals(values.data(), std::min(most, count - outcome.elements.size()),
                                   console::integer_token_limit);
     for (std::size_t at = 0; at < taken; ++at) outcome.elements.push_back({values[at], {}});
-    if (outcome.elements.size() == count) break;
-    const std::string_view token = input.next_token(console::integer_token_limit);
-    if (token.empty()) break;
-    outcome.elements.push_back(element_of(token));
+    if (outcome.elements.size() == count || !take_token(input, outcome)) break;
   }
-  static_cast<void>(input.put_in_place());
-  outcome.reads = source.reads();
-  outcome.rest = source.rest();
+  end_reading(input, source, outcome);
   return outcome;
 }
 
