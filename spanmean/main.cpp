@@ -46,6 +46,7 @@ HOT_PATH int main() {
   con.raise_if(sizing.status == SizingStatus::range_error, FailureClass::range_error);
   con.raise_if(sizing.status == SizingStatus::out_of_memory, FailureClass::out_of_memory);
   a = sizing.array;
+  spanmean::SpanScan scan(a);
 
   con.write_line(cyr_to_oem(std::string(prompt_mode))); con.check();
   con.write_line(cyr_to_oem(std::string(menu))); con.check();
@@ -54,9 +55,11 @@ HOT_PATH int main() {
   if (mode == keyboard_mode) {
     con.write_line(cyr_to_oem(std::string(prompt_elements))); con.check();
     // The elements ready in the input are read many at a time; each other
-    // one, with its check, by its own statement.
+    // one, with its check, by its own statement. The span's scan takes the
+    // elements as they come, while they are in the cache.
     for (std::size_t i = 0; i < a.size(); ++i) {
       i += con.read_ready_int32s(a.subspan(i));
+      scan.take_filled(i);
       if (i == a.size()) break;
       a[i] = con.read_int32(); con.check();
     }
@@ -72,7 +75,7 @@ HOT_PATH int main() {
 
   // The scan starts from element 0: with no element there is no span to take.
   con.raise_if(a.empty(), FailureClass::range_error);
-  mean = spanmean::span_mean(a);
+  mean = scan.mean();
 
   con.write(cyr_to_oem(std::string(mean_label)));
   con.write_fixed_real(console::Extended::from_double(mean), width, decimals);

@@ -181,6 +181,105 @@ TEST(SpanMean, FirstExtremesOfLongArraysWithManyEqualValues) {
   }
 }
 
+// The scan as the program drives it: the array filled from the front (its
+// later elements still zero), the scan told after each step how far it is
+// filled, the mean taken at the end. A block taken before all of it is filled
+// would be taken with zeros in it. Against std::min_element and
+// std::max_element, and the nearest double to the exact quotient.
+TEST(SpanMean, ScanTakenWhileTheArrayFillsFindsWhatTheWholeArrayHolds) {
+  constexpr std::size_t block = 4096;  // the scan's block, so that lengths and steps meet its edges
+  const std::size_t lengths[] = {1, 2, block - 1, block, block + 1, 2 * block, 3 * block + 5};
+  enum class Shape { narrow_with_planted, rising, falling, zigzag, all_max, all_min, wide };
+  const Shape shapes[] = {Shape::narrow_with_planted,
+                          Shape::rising,
+                          Shape::falling,
+                          Shape::zigzag,
+                          Shape::all_max,
+                          Shape::all_min,
+                          Shape::wide};
+  enum class Steps { never, each_element, random, block_ends, just_past_block_ends, all_at_once };
+  const Steps step_kinds[] = {Steps::never,      Steps::each_element,         Steps::random,
+                              Steps::block_ends, Steps::just_past_block_ends, Steps::all_at_once};
+  constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
+  std::mt19937_64 random(4096);
+  for (const std::size_t length : lengths) {
+    for (const Shape shape : shapes) {
+      std::vector<std::int32_t> values(length);
+      std::uniform_int_distribution<std::int32_t> narrow(-3, 3);
+      std::uniform_int_distribution<std::int32_t> wide(int_min, int_max);
+      for (std::size_t i = 0; i < length; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        switch (shape) {
+          case Shape::narrow_with_planted: values[i] = narrow(random); break;
+          case Shape::rising: values[i] = index - 5; break;
+          case Shape::falling: values[i] = 5 - index; break;
+          // A new maximum in every other block, a new minimum in the others.
+          case Shape::zigzag: values[i] = (i / block) % 2 == 0 ? index : -index; break;
+          case Shape::all_max: values[i] = int_max; break;
+          case Shape::all_min: values[i] = int_min; break;
+          case Shape::wide: values[i] = wide(random); break;
+        }
+      }
+      if (shape == Shape::narrow_with_planted && length > 2) {
+        // Equal extremes in later blocks, and the first ones at a block's edge.
+        std::uniform_int_distribution<std::size_t> place(0, length - 1);
+        values[std::min(length - 1, block - 1)] = -9;
+        values[place(random)] = -9;
+        values[std::min(length - 1, block)] = 9;
+        values[place(random)] = 9;
+      }
+      const auto min_position =
+          static_cast<std::size_t>(std::min_element(values.begin(), values.end()) - values.begin());
+      const auto max_position =
+          static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
+      const std::size_t low = std::min(min_position, max_position);
+      const std::size_t high = std::max(min_position, max_position);
+      std::int64_t sum = 0;
+      for (std::size_t i = low; i <= high; ++i) sum += values[i];
+
+      for (const Steps steps : step_kinds) {
+        SCOPED_TRACE(::testing::Message()
+                     << "length " << length << ", shape " << static_cast<int>(shape) << ", steps "
+                     << static_cast<int>(steps));
+        std::vector<std::int32_t> array(length, 0);
+        spanmean::SpanScan scan(array);
+        std::uniform_int_distribution<std::size_t> step(1, 3000);
+        std::size_t filled = 0;
+        while (filled < length && steps != Steps::all_at_once) {
+          std::size_t next = filled + 1;
+          if (steps == Steps::random) next = filled + step(random);
+          if (steps == Steps::block_ends) next = (filled / block + 1) * block;
+          if (steps == Steps::just_past_block_ends) next = (filled / block + 1) * block + 1;
+          next = std::min(next, length);
+          std::copy(values.begin() + static_cast<std::ptrdiff_t>(filled),
+                    values.begin() + static_cast<std::ptrdiff_t>(next),
+                    array.begin() + static_cast<std::ptrdiff_t>(filled));
+          filled = next;
+          if (steps != Steps::never) scan.take_filled(filled);
+        }
+        if (steps == Steps::all_at_once) array = values;
+        const spanmean::Extremes extremes = scan.extremes();
+        ASSERT_EQ(extremes.min_position, min_position);
+        ASSERT_EQ(extremes.max_position, max_position);
+        // The oracle is exact for spans below 2^12; a longer one is held to
+        // a few ulps of the quotient, far less than one element more or less.
+        const double mean = scan.mean();
+        const auto span_length = static_cast<std::int64_t>(high - low + 1);
+        if (span_length < 4096) {
+          ASSERT_TRUE(is_nearest_double(mean, sum, span_length))
+              << "sum " << sum << " over " << span_length << " gave " << mean;
+        } else {
+          const double quotient = static_cast<double>(sum) / static_cast<double>(span_length);
+          const double ulp = std::nextafter(std::fabs(quotient), HUGE_VAL) - std::fabs(quotient);
+          ASSERT_LE(std::fabs(mean - quotient), 4 * ulp)
+              << "sum " << sum << " over " << span_length << " gave " << mean;
+        }
+      }
+    }
+  }
+}
+
 // The oracle itself, on quotients whose nearest double is known.
 TEST(SpanMean, NearestDoubleOracleAcceptsOnlyTheNearest) {
   EXPECT_TRUE(is_nearest_double(2.675, 107, 40));
