@@ -9,11 +9,13 @@
 // in a 16-byte lane of its own: the lane holds the 16 bytes that end where its
 // run ends, the bytes before the run are set aside by a mask, the digits are
 // combined in pairs, fours and eights by multiply-adds, and the two halves of
-// eight digits into a 64-bit magnitude. A group of four that is anything but
-// four such numbers, a run longer than 16 bytes, or a run too near the front
-// of the readable bytes for its 16-byte load, is read one run at a time the
-// plain way. The AVX2 kernel does the same two runs at a time. Every other
-// kernel reads one run at a time, eight digits at a time.
+// eight digits into a 64-bit magnitude; eight runs at a time, in 8-byte lanes,
+// where the next eight are each at most 8 bytes long. A group of four that is
+// anything but four such numbers, a run longer than 16 bytes, or a run too
+// near the front of the readable bytes for its load, is read one run at a
+// time the plain way. The AVX2 kernel does the same two runs at a time, and
+// four in 8-byte lanes. Every other kernel reads one run at a time, eight
+// digits at a time.
 //
 // Example, the bytes "12 -7 x" with edges {0, 2, 3, 5, 6, 7}: two values, 12
 // and -7; the third run is no number.

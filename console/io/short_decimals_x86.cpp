@@ -9,10 +9,18 @@
 //   k + length == 16   its first byte, where a sign may stand.
 // From there on the lanes are numbers of sixteen digits with leading zeros:
 // pairs, fours and eights by multiply-adds, then eights to 64 bits.
+//
+// Runs of at most 8 bytes (a keyboard's values mostly are) go twice as many
+// to a register, one to a 64-bit lane, the same way: eight digits at most,
+// below 10^8, so no value needs its range checked. The AVX-512 kernel takes
+// eight such runs at once, the AVX2 kernel four, whenever the next ones are
+// all that short; otherwise the wide lanes.
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
+
+#include <cstring>
 
 #include "short_decimals_kernels.h"
 
@@ -40,12 +48,31 @@ alignas(64) constexpr char value_of_lane[64] = {
     4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
     8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,
     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12};
+// The same for eight lanes of 8 bytes: each lane's byte numbers, and the
+// shuffle that gives every byte of a 64-bit lane its low byte.
+alignas(64) constexpr char byte_in_short_lane[64] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
+    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
+    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
+    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+alignas(64) constexpr char value_of_short_lane[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8,
+    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8,
+    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8,
+    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8};
 // clang-format on
 
 // The 16 bytes before offset `end` of `base`.
 __attribute__((target("avx2"))) inline __m128i lane_before(const char* base,
                                                            std::size_t end) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + end - lane_bytes));
+}
+
+// The 8 bytes before offset `end` of `base`, as a 64-bit lane.
+inline long long short_lane_before(const char* base, std::size_t end) noexcept {
+  long long lane = 0;
+  std::memcpy(&lane, base + end - 8, sizeof lane);
+  return lane;
 }
 
 }  // namespace
@@ -68,10 +95,55 @@ __attribute__((target("avx512bw"))) std::size_t read_groups_avx512bw(
   const __m128i longest = _mm_set1_epi32(lane_bytes);
   const __m128i low_halves = _mm_set1_epi32(0xFFFF);
   const __m256i first_of_pairs = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+  constexpr std::size_t short_runs = 8;
+  constexpr int short_lane_bytes = 8;
+  constexpr std::uint64_t last_short_bytes = 0x8080808080808080U;  // byte 7 of each short lane
+  const __m512i short_index = _mm512_load_si512(byte_in_short_lane);
+  const __m512i short_spread = _mm512_load_si512(value_of_short_lane);
+  const __m512i short_full = _mm512_set1_epi8(short_lane_bytes);
+  const __m256i shortest_lane = _mm256_set1_epi32(short_lane_bytes);
+  const __m256i low_halves_8 = _mm256_set1_epi32(0xFFFF);
+  const __m512i values_of_lanes =
+      _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 0, 0, 0, 0, 0, 0, 0, 0);
   std::size_t done = 0;
   for (; done + group_runs <= runs; done += group_runs) {
     const std::uint16_t* const group = edges + 2 * done;
     // The first run ends first: its load must not start before the front.
+    if (done + short_runs <= runs && group[1] + front >= short_lane_bytes) {
+      const __m256i eight_pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group));
+      const __m256i ends = _mm256_srli_epi32(eight_pairs, 16);
+      const __m256i short_lengths =
+          _mm256_sub_epi32(ends, _mm256_and_si256(eight_pairs, low_halves_8));
+      if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(short_lengths, shortest_lane)) == 0) {
+        const __m512i text = _mm512_setr_epi64(
+            short_lane_before(base, group[1]), short_lane_before(base, group[3]),
+            short_lane_before(base, group[5]), short_lane_before(base, group[7]),
+            short_lane_before(base, group[9]), short_lane_before(base, group[11]),
+            short_lane_before(base, group[13]), short_lane_before(base, group[15]));
+        const __m512i reach = _mm512_add_epi8(
+            short_index, _mm512_shuffle_epi8(_mm512_cvtepu32_epi64(short_lengths), short_spread));
+        const __mmask64 in_run = _mm512_cmpge_epu8_mask(reach, short_full);
+        const __mmask64 first = _mm512_cmpeq_epi8_mask(reach, short_full);
+        const __mmask64 negative = _mm512_mask_cmpeq_epi8_mask(first, text, minus);
+        const __mmask64 sign = negative | _mm512_mask_cmpeq_epi8_mask(first, text, plus);
+        const __m512i offsets = _mm512_sub_epi8(text, zero_digit);
+        const __mmask64 digit = _mm512_cmple_epu8_mask(offsets, nine);
+        const __mmask64 digits = in_run & ~sign;
+        if ((digits & ~digit) != 0 || (digit & last_short_bytes) != last_short_bytes) break;
+        const __m512i figures = _mm512_maskz_mov_epi8(digits, offsets);
+        const __m512i twos = _mm512_maddubs_epi16(figures, tens);
+        const __m512i fours = _mm512_madd_epi16(twos, hundreds);
+        const __m512i eights = _mm512_madd_epi16(_mm512_packus_epi32(fours, fours), ten_thousands);
+        const __m512i magnitudes = _mm512_permutexvar_epi32(values_of_lanes, eights);
+        const __m512i signs = _mm512_movm_epi8(negative);
+        const __mmask16 negated = _mm512_test_epi64_mask(signs, signs);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + done),
+                            _mm512_castsi512_si256(_mm512_mask_sub_epi32(
+                                magnitudes, negated, _mm512_setzero_si512(), magnitudes)));
+        done += short_runs - group_runs;
+        continue;
+      }
+    }
     if (group[1] + front < lane_bytes) break;
     const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
     const __m128i lengths =
@@ -138,9 +210,64 @@ __attribute__((target("avx2"))) std::size_t read_pairs_avx2(const char* base, st
   const __m256i hundreds = _mm256_set1_epi32(0x00010064);
   const __m256i ten_thousands = _mm256_set1_epi32(0x00012710);
   const __m256i hundred_millions = _mm256_set1_epi64x(100000000);
+  constexpr std::size_t short_runs = 4;
+  constexpr int short_lane_bytes = 8;
+  constexpr std::uint32_t last_short_bytes = 0x80808080U;  // byte 7 of each short lane
+  const __m256i short_index =
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(byte_in_short_lane));
+  const __m256i short_spread =
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(value_of_short_lane));
+  const __m256i before_short_run = _mm256_set1_epi8(short_lane_bytes - 1);
+  const __m256i short_full = _mm256_set1_epi8(short_lane_bytes);
+  const __m128i shortest_lane = _mm_set1_epi32(short_lane_bytes);
+  const __m128i low_halves = _mm_set1_epi32(0xFFFF);
+  const __m256i values_of_lanes = _mm256_setr_epi32(0, 1, 4, 5, 0, 0, 0, 0);
+  const __m256i first_of_lanes = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
   std::size_t done = 0;
   for (; done + pair_runs <= runs; done += pair_runs) {
     const std::uint16_t* const pair = edges + 2 * done;
+    // Four runs of at most 8 bytes, one to each 64-bit lane, as the AVX-512
+    // kernel takes eight.
+    if (done + short_runs <= runs && pair[1] + front >= short_lane_bytes) {
+      const __m128i four_pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+      const __m128i short_lengths =
+          _mm_sub_epi32(_mm_srli_epi32(four_pairs, 16), _mm_and_si128(four_pairs, low_halves));
+      if (_mm_movemask_epi8(_mm_cmpgt_epi32(short_lengths, shortest_lane)) == 0) {
+        const __m256i text =
+            _mm256_setr_epi64x(short_lane_before(base, pair[1]), short_lane_before(base, pair[3]),
+                               short_lane_before(base, pair[5]), short_lane_before(base, pair[7]));
+        const __m256i reach = _mm256_add_epi8(
+            short_index, _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(short_lengths), short_spread));
+        const __m256i in_run = _mm256_cmpgt_epi8(reach, before_short_run);
+        const __m256i first = _mm256_cmpeq_epi8(reach, short_full);
+        const __m256i negative = _mm256_and_si256(first, _mm256_cmpeq_epi8(text, minus));
+        const __m256i sign =
+            _mm256_or_si256(negative, _mm256_and_si256(first, _mm256_cmpeq_epi8(text, plus)));
+        const __m256i offsets = _mm256_sub_epi8(text, zero_digit);
+        const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(offsets, nine), offsets);
+        const __m256i digits = _mm256_andnot_si256(sign, in_run);
+        const auto digit_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
+        if (_mm256_movemask_epi8(_mm256_andnot_si256(digit, digits)) != 0 ||
+            (digit_bits & last_short_bytes) != last_short_bytes) {
+          break;
+        }
+        const __m256i figures = _mm256_and_si256(digits, offsets);
+        const __m256i twos = _mm256_maddubs_epi16(figures, tens);
+        const __m256i fours = _mm256_madd_epi16(twos, hundreds);
+        const __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(fours, fours), ten_thousands);
+        const __m128i magnitudes =
+            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(eights, values_of_lanes));
+        // All ones where a lane's run has a minus: x ^ m - m negates there.
+        const __m128i negated = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_xor_si256(_mm256_cmpeq_epi64(negative, _mm256_setzero_si256()),
+                             _mm256_set1_epi8(-1)),
+            first_of_lanes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + done),
+                         _mm_sub_epi32(_mm_xor_si128(magnitudes, negated), negated));
+        done += short_runs - pair_runs;
+        continue;
+      }
+    }
     if (pair[1] + front < lane_bytes) break;
     const int first_length = pair[1] - pair[0];
     const int second_length = pair[3] - pair[2];

@@ -40,8 +40,8 @@ std::optional<std::int32_t> short_decimal(std::string_view token) {
   return static_cast<std::int32_t>(value);
 }
 
-// Tokens at and around every edge: the range's ends, the widths of a lane,
-// signs where they are no sign, other bytes.
+// Tokens at and around every edge: the range's ends, the widths of a lane
+// (16 and 8 bytes), signs where they are no sign, other bytes.
 const std::vector<std::string>& edge_tokens() {
   static const std::vector<std::string> tokens = {"0",
                                                   "-0",
@@ -66,6 +66,17 @@ const std::vector<std::string>& edge_tokens() {
                                                   "00000000000000001",
                                                   "0000002147483648",
                                                   "9999999999999999",
+                                                  "12345678",
+                                                  "99999999",
+                                                  "00000000",
+                                                  "-9999999",
+                                                  "+0000001",
+                                                  "123456789",
+                                                  "-99999999",
+                                                  "+12345678",
+                                                  "1234567-",
+                                                  "+234567a",
+                                                  "-------1",
                                                   "+",
                                                   "-",
                                                   "--1",
@@ -100,6 +111,15 @@ std::string random_token(std::mt19937& random) {
   const std::size_t digits = kind == 1 ? 11 + random() % 7 : 1 + random() % 10;
   for (std::size_t at = 0; at < digits; ++at) token += static_cast<char>('0' + random() % 10);
   if (kind == 2) token[random() % token.size()] = "x.:/\x80"[random() % 5];
+  return token;
+}
+
+// A valid token of at most eight bytes, as a keyboard's values mostly are.
+std::string short_token(std::mt19937& random) {
+  const unsigned sign = random() % 3;
+  std::string token = sign == 1 ? "-" : sign == 2 ? "+" : "";
+  const std::size_t digits = 1 + random() % (8 - token.size());
+  for (std::size_t at = 0; at < digits; ++at) token += static_cast<char>('0' + random() % 10);
   return token;
 }
 
@@ -160,19 +180,25 @@ std::vector<Kernel> kernels_here() {
 }
 
 // Every edge token after every count of valid ones before it (so in every
-// place of a group of four), the valid ones of every length and sign, behind
-// fronts of every size up to past a lane.
+// place of a group of four and of eight), the valid ones of every length and
+// sign or all of at most eight bytes, behind fronts of every size up to past
+// a lane.
 TEST(ShortDecimals, StopAtTheFirstTokenThatIsNoShortDecimal) {
   for (const Kernel kernel : kernels_here()) {
     SCOPED_TRACE(console::byte_masks::kernel_name(kernel));
     std::mt19937 random(40);
     for (const std::string& last : edge_tokens()) {
-      for (std::size_t before = 0; before < 10; ++before) {
-        for (const std::size_t front : {0, 1, 5, 15, 16, 17, 40}) {
+      for (std::size_t before = 0; before < 18; ++before) {
+        for (const std::size_t front : {0, 1, 5, 7, 8, 9, 15, 16, 17, 40}) {
+          const bool all_short = (before + front) % 2 == 0;
           std::vector<std::string> tokens;
-          for (std::size_t at = 0; at < before; ++at) tokens.push_back(random_token(random));
+          for (std::size_t at = 0; at < before; ++at) {
+            tokens.push_back(all_short ? short_token(random) : random_token(random));
+          }
           tokens.push_back(last);
-          for (std::size_t at = 0; at < 6; ++at) tokens.push_back(random_token(random));
+          for (std::size_t at = 0; at < 10; ++at) {
+            tokens.push_back(all_short ? short_token(random) : random_token(random));
+          }
           // The ones before the edge token valid, so that it is reached.
           for (std::size_t at = 0; at < before; ++at) {
             if (!short_decimal(tokens[at])) tokens[at] = std::to_string(random() % 2000);
@@ -199,7 +225,8 @@ TEST(ShortDecimals, ReadRandomRunsAsTokenByToken) {
         std::vector<std::string> tokens;
         const std::size_t count = random() % 60;
         for (std::size_t at = 0; at < count; ++at) {
-          std::string token = random_token(random);
+          // A third of the rounds a keyboard's values, eight bytes at most.
+          std::string token = round % 3 == 1 ? short_token(random) : random_token(random);
           // Mostly valid, so that long runs of groups are read.
           if (round % 2 == 0 && !short_decimal(token)) {
             token = std::to_string(-static_cast<long long>(random() % 2147483649U));
