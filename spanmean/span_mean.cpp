@@ -48,8 +48,9 @@ std::size_t first_position(std::span<const std::int32_t> elements, std::size_t f
 
 }  // namespace
 
-// The extremes start beyond every value but their own: a first block holding
-// nothing below INT32_MAX leaves the first minimum in block 0, where it is.
+// The extremes start at the ends of the range: a first block with nothing
+// below INT32_MAX (all of it INT32_MAX) leaves the first minimum noted in
+// block 0, where it is; the same for the maximum and INT32_MIN.
 SpanScan::SpanScan(std::span<const std::int32_t> elements) noexcept : elements_(elements) {}
 
 // Block by block, only the values first. A block whose smallest value is below
