@@ -7,6 +7,7 @@
 //
 // Example: exact_decimal(Extended::from_double(0.375)) == ExactDecimal{"375", -3}
 
+#include <cstdint>
 #include <string>
 
 #include "exact_number.h"
@@ -44,7 +45,19 @@ inline Scaled magnitude(const console::Extended& value) {
 
 // m * 2^q exactly: for q >= 0 the integer m * 2^q, for q < 0 the integer
 // m * 5^-q with decimal exponent q (m * 2^q = m * 5^-q * 10^q).
+//
+// The smallest values have thousands of digits; the oracles ask for several
+// layouts of one value in a row, so the last expansion is kept.
 inline ExactDecimal exact_decimal(const console::Extended& value) {
+  struct Kept {
+    std::uint16_t biased_exponent = 0;
+    std::uint64_t significand = 0;
+    ExactDecimal expansion;
+  };
+  thread_local Kept kept;  // the expansion of 0 to start with
+  if (value.biased_exponent == kept.biased_exponent && value.significand == kept.significand) {
+    return kept.expansion;
+  }
   const int scale = lowest_bit_power(value);
   BigUint number(value.significand);
   if (scale >= 0) {
@@ -59,6 +72,7 @@ inline ExactDecimal exact_decimal(const console::Extended& value) {
     result.digits.pop_back();
     ++result.exponent;
   }
+  kept = {value.biased_exponent, value.significand, result};
   return result;
 }
 
