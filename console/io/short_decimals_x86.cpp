@@ -48,19 +48,13 @@ alignas(64) constexpr char value_of_lane[64] = {
     4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
     8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,
     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12};
-// The same for eight lanes of 8 bytes: each lane's byte numbers, and the
-// shuffle that gives every byte of a 64-bit lane its low byte.
-alignas(64) constexpr char byte_in_short_lane[64] = {
-    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
-    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
-    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
-    0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
-alignas(64) constexpr char value_of_short_lane[64] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8,
-    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8,
-    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8,
-    0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8};
 // clang-format on
+
+// The same for lanes of 8 bytes, one pattern repeated: each lane's byte
+// numbers, and the shuffle that gives every byte of a 64-bit lane its low
+// byte (byte 0 or byte 8 of its 128-bit lane).
+constexpr long long byte_in_short_lane = 0x0706050403020100;
+constexpr long long value_of_short_lane[2] = {0, 0x0808080808080808};
 
 // The 16 bytes before offset `end` of `base`.
 __attribute__((target("avx2"))) inline __m128i lane_before(const char* base,
@@ -150,8 +144,9 @@ __attribute__((target("avx512bw"))) std::size_t read_groups_avx512bw(
   constexpr std::uint64_t last_short_bytes = 0x8080808080808080U;  // byte 7 of each short lane
   const __m512i index = _mm512_load_si512(byte_in_lane);
   const __m512i spread = _mm512_load_si512(value_of_lane);
-  const __m512i short_index = _mm512_load_si512(byte_in_short_lane);
-  const __m512i short_spread = _mm512_load_si512(value_of_short_lane);
+  const __m512i short_index = _mm512_set1_epi64(byte_in_short_lane);
+  const __m512i short_spread = _mm512_set4_epi64(value_of_short_lane[1], value_of_short_lane[0],
+                                                 value_of_short_lane[1], value_of_short_lane[0]);
   const __m512i hundred_millions = _mm512_set1_epi64(100000000);
   const __m128i longest = _mm_set1_epi32(lane_bytes);
   const __m256i shortest = _mm256_set1_epi32(short_lane_bytes);
@@ -237,10 +232,9 @@ __attribute__((target("avx2"))) std::size_t read_pairs_avx2(const char* base, st
   constexpr int short_lane_bytes = 8;
   constexpr std::uint32_t last_short_bytes = 0x80808080U;  // byte 7 of each short lane
   const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(byte_in_lane));
-  const __m256i short_index =
-      _mm256_load_si256(reinterpret_cast<const __m256i*>(byte_in_short_lane));
-  const __m256i short_spread =
-      _mm256_load_si256(reinterpret_cast<const __m256i*>(value_of_short_lane));
+  const __m256i short_index = _mm256_set1_epi64x(byte_in_short_lane);
+  const __m256i short_spread = _mm256_setr_epi64x(value_of_short_lane[0], value_of_short_lane[1],
+                                                  value_of_short_lane[0], value_of_short_lane[1]);
   const __m256i hundred_millions = _mm256_set1_epi64x(100000000);
   const __m128i shortest = _mm_set1_epi32(short_lane_bytes);
   const __m128i low_halves = _mm_set1_epi32(0xFFFF);
