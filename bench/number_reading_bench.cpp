@@ -22,21 +22,26 @@
 #include "console.h"
 #include "implementation.h"
 #include "integer_reader.h"
+#include "read_ahead.h"
 #include "span_mean.h"
 #include "token_reader.h"
 
 namespace {
 
 // Hands out the same text over and over, 128 bytes a read, like a file would:
-// in place, 64 KiB of pieces at a time, as the large-block reading of a file
-// or a pipe hands it out (its storage holds the text and then its start
-// again, so that every view and its reach lie in one run).
+// in place, a read-ahead block of pieces at a time, as the large-block reading of a file
+// or a pipe hands it out (its storage holds the text and then as much of it
+// again, over and over, as a block and its reach take, so that every view and
+// its reach lie in one run).
 class RepeatingSource final : public console::ByteSource {
  public:
-  static constexpr std::size_t block_size = std::size_t{64} << 10;
+  static constexpr std::size_t block_size = console::ReadAhead::read_size;
 
-  explicit RepeatingSource(std::string text)
-      : text_(std::move(text)), storage_(text_ + text_.substr(0, block_size + 2 * view_reach)) {}
+  explicit RepeatingSource(std::string text) : text_(std::move(text)) {
+    const std::size_t length = text_.size() + block_size + 2 * view_reach;
+    while (storage_.size() < length) storage_ += text_;
+    storage_.resize(length);
+  }
   console::InputView pieces(char*, std::size_t piece) noexcept override {
     const char* const bytes = storage_.data() + position_;
     const std::size_t count = block_size / piece * piece;
@@ -143,10 +148,11 @@ BENCHMARK(console_thousand_elements_read)
 // The whole-process costs beside the reading, for bench/run.sh's split per
 // element (run.sh divides by the sizes in the names).
 
-// The system's copy of an input file from the page cache: one 64 KiB read, as
+// The system's copy of an input file from the page cache: one 256 KiB read, as
 // the read-ahead of a regular file on standard input makes them.
-void system_copy_64_kib(benchmark::State& state) {
-  constexpr std::size_t block = std::size_t{64} << 10;
+void system_copy_256_kib(benchmark::State& state) {
+  constexpr std::size_t block = console::ReadAhead::read_size;
+  static_assert(block == std::size_t{256} << 10, "the name says the block's size");
   constexpr std::size_t file_size = std::size_t{16} << 20;
   std::FILE* file = std::tmpfile();
   const std::vector<char> data(file_size, '7');
@@ -164,7 +170,7 @@ void system_copy_64_kib(benchmark::State& state) {
   }
   std::fclose(file);
 }
-BENCHMARK(system_copy_64_kib);
+BENCHMARK(system_copy_256_kib);
 
 // Fresh zeroed pages for 16 Mi elements, taken as spanmean's array takes them
 // (aligned to huge pages, with the huge-page hint) and written once a 4 KiB

@@ -368,9 +368,9 @@ for line in "${results[@]}"; do echo "$line"; done
   echo "kernels this processor (or build) lacks, not timed and not counted: ${kernels_lacked[*]}"
 
 # Nanoseconds per element, from memory: the reading of each shape (tokens and
-# values from 64 KiB blocks counted as 128-byte pieces, each element with its
+# values from 256 KiB blocks counted as 128-byte pieces, each element with its
 # check), the system's copy of
-# the input (64 KiB reads of a file in the page cache, per byte, times the
+# the input (256 KiB reads of a file in the page cache, per byte, times the
 # shape's bytes per element), the array's pages (fresh storage written once) and
 # the mean. CPU time, the lowest of three runs.
 if [ "$have_split" -eq 1 ]; then
@@ -394,7 +394,7 @@ if [ "$have_split" -eq 1 ]; then
         # CPU time in nanoseconds, whatever unit the row is in.
         $4 *= $5 == "ms" ? 1e6 : $5 == "us" ? 1e3 : 1
         if (name ~ "^console_thousand_elements_read/shape:" index_ "/kernel:-1$") keep("read", $4 / 1000)
-        if (name ~ /^system_copy_64_kib/) keep("copy", $4 / 65536)
+        if (name ~ /^system_copy_256_kib/) keep("copy", $4 / 262144)
         if (name ~ /^array_pages_16_mib/) keep("pages", $4 / 16777216)
         if (name ~ /^span_mean_1_mib/) keep("mean", $4 / 1048576)
       }

@@ -10,11 +10,14 @@
 // left it: a process that reads the same open file after this one sees no
 // difference.
 //
-// Blocks of 64 KiB, read into this buffer rather than the file mapped: each
+// Blocks of 256 KiB, read into this buffer rather than the file mapped: each
 // page of a mapped file costs more as a fault than as a copy, a mapping would
 // count the file's pages in the program's memory, and it would die by a signal
-// if the file were cut short while mapped. 64 KiB stays within the
-// second-level cache.
+// if the file were cut short while mapped. A read's fixed price is paid once a
+// block, and a block of 256 KiB still stays within the second-level cache of
+// most processors (512 KiB to 2 MiB): reading a 120 MB file from the page
+// cache took 17 ms in blocks of 256 KiB, 27 ms in blocks of 64 KiB, 21 ms in
+// blocks of 1 MiB and 31 ms in blocks of 4 MiB on one machine.
 //
 // Example, a 300-byte file at position 10:
 //   pieces(buffer, 128) -> 256 bytes (one system read of 300; the 44 short of
@@ -33,7 +36,7 @@ namespace console {
 class ReadAhead final : public BlockSource {
  public:
   // The most one system read fills.
-  static constexpr std::size_t read_size = std::size_t{64} << 10;
+  static constexpr std::size_t read_size = std::size_t{256} << 10;
 
   // `start` is the file's position before the first read.
   ReadAhead(platform::FileAccess file, std::uint64_t start) noexcept : file_(file), start_(start) {

@@ -27,7 +27,8 @@
 // Named: the test program is built as one file.
 namespace standard_input_test {
 
-constexpr std::size_t file_size = 200000;
+// Larger than a block of the read-ahead, and not a whole number of pieces.
+constexpr std::size_t file_size = 3 * console::ReadAhead::read_size + 1000;
 constexpr std::size_t small_read = 128;
 
 // Standard input on a temporary file for the test's duration (the system's
