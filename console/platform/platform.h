@@ -85,9 +85,18 @@ std::uint32_t seed_counter() noexcept;
 
 // Standard input as a regular file: a read at its position, and a move of that
 // position (0, or an error code when the system refuses).
+//
+// Where the system has threads, also a read made on a thread of its own, so
+// that the system copies the file's next block while the program reads the
+// one before: begin_read starts it (false when it cannot be started: then the
+// reads are made in turn), finish_read waits for it and gives what read gave.
+// One at a time; from begin to finish the file's position is the read's own.
+// Null where the system has no such thread.
 struct FileAccess {
   IoResult (*read)(char* buffer, std::size_t capacity) noexcept;
   int (*set_position)(std::uint64_t position) noexcept;
+  bool (*begin_read)(char* buffer, std::size_t capacity) noexcept = nullptr;
+  IoResult (*finish_read)() noexcept = nullptr;
 };
 
 // True, with its access and its position now, when standard input is a regular

@@ -23,9 +23,9 @@ using dialogue::Program;
 using dialogue::RunOptions;
 using dialogue::RunResult;
 
-constexpr std::size_t piece = 128;                    // the 128-byte reader's read
-constexpr std::size_t block = std::size_t{64} << 10;  // the read-ahead's block
-constexpr std::size_t long_input = 3 * block;         // several blocks behind what a row reads
+constexpr std::size_t piece = 128;                     // the 128-byte reader's read
+constexpr std::size_t block = std::size_t{256} << 10;  // the read-ahead's block
+constexpr std::size_t long_input = 3 * block;          // several blocks behind what a row reads
 
 // Elements from `first` on, ten to a line, with values that vary in length.
 std::string elements(std::size_t count, std::size_t first = 0) {
@@ -124,11 +124,11 @@ TEST(FilePosition, NormalEnd) {
       {"a token cut at the block's end", Program::spanmean,
        blanks_to("3\r\n1\r\n", block - 3) + "123456 -7 8\r\nrest\r\nrest\r\n", ""},
       {"many elements, more lines after them", Program::spanmean,
-       padded("30000\r\n1\r\n" + elements(30000) + "one\r\ntwo\r\n",
-              std::size_t{30000} * 7 + long_input),
+       padded("120000\r\n1\r\n" + elements(120000) + "one\r\ntwo\r\n",
+              std::size_t{120000} * 7 + long_input),
        ""},
       {"elements over several blocks, the end after them", Program::spanmean,
-       "30000\r\n1\r\n" + elements(30000), ""},
+       "120000\r\n1\r\n" + elements(120000), ""},
       {"generator, the rest of the file left", Program::spanmean,
        padded("1000\r\n2\r\n\r\n\r\n", long_input), "", Output::file, "", false, 0, true},
       {"numtour, the rest of the file left", Program::numtour,
@@ -141,15 +141,21 @@ TEST(FilePosition, NormalEnd) {
 
 // A Ctrl+Z ends the input where it stands: the refill that brought it is the last.
 TEST(FilePosition, CtrlZInTheData) {
-  const std::string head = "40000\r\n1\r\n";
-  const std::string all = head + elements(40000);
+  // Elements over about four blocks.
+  const std::string head = "160000\r\n1\r\n";
+  const std::string all = head + elements(160000);
   const auto with_ctrl_z_at = [&](std::size_t offset) {
     return padded(all.substr(0, offset) + '\032' + all.substr(offset), all.size() + long_input);
   };
+  // Before the element that starts at or before `offset`: not after a lone minus.
+  const auto before_element = [&](std::size_t offset) { return all.rfind(' ', offset) + 1; };
   const PositionCase rows[] = {
-      {"Ctrl+Z in the first block", Program::spanmean, with_ctrl_z_at(head.size() + 20), ""},
-      {"Ctrl+Z in a middle block", Program::spanmean, with_ctrl_z_at(all.size() / 2), ""},
-      {"Ctrl+Z in the last block", Program::spanmean, with_ctrl_z_at(all.size() - 30), ""},
+      {"Ctrl+Z in the first block", Program::spanmean,
+       with_ctrl_z_at(before_element(head.size() + 20)), ""},
+      {"Ctrl+Z in a middle block", Program::spanmean,
+       with_ctrl_z_at(before_element(all.size() / 2)), ""},
+      {"Ctrl+Z in the last block", Program::spanmean,
+       with_ctrl_z_at(before_element(all.size() - 30)), ""},
       {"Ctrl+Z at a block's first byte", Program::spanmean, with_ctrl_z_at(block), ""},
       {"Ctrl+Z in numtour's first line", Program::numtour,
        padded("1\032\r\n2\r\n3\r\n", long_input), ""},
@@ -166,7 +172,7 @@ TEST(FilePosition, EveryFailure) {
   const PositionCase rows[] = {
       {"invalid input, early", Program::spanmean, "x\r\n" + rest, "EInOutError"},
       {"invalid input, late", Program::spanmean,
-       "30000\r\n1\r\n" + elements(20000) + "x " + elements(10000) + rest, "EInOutError"},
+       "120000\r\n1\r\n" + elements(80000) + "x " + elements(40000) + rest, "EInOutError"},
       {"invalid input, early, numtour", Program::numtour, "256x\r\n" + rest, "EInOutError"},
       {"overflow, early", Program::numtour, numbers + "1e5000\r\n" + rest, "EOverflow"},
       {"overflow, late", Program::numtour, numbers + late + "4\r\n" + late + "1e5000\r\n" + rest,
@@ -180,9 +186,9 @@ TEST(FilePosition, EveryFailure) {
       {"write fails on a full device, early", Program::numtour, numbers + rest, "EInOutError",
        Output::full_device},
       {"write fails on a full device, late", Program::spanmean,
-       "30000\r\n1\r\n" + elements(30000) + rest, "EInOutError", Output::full_device},
+       "120000\r\n1\r\n" + elements(120000) + rest, "EInOutError", Output::full_device},
       {"nobody reads the output, late", Program::spanmean,
-       "30000\r\n1\r\n" + elements(30000) + rest, "EInOutError", Output::nobody_reads},
+       "120000\r\n1\r\n" + elements(120000) + rest, "EInOutError", Output::nobody_reads},
       {"standard input cannot be read", Program::spanmean, "3\r\n1\r\n1 2 3\r\n" + rest,
        "EInOutError", Output::file, "", true},
   };
@@ -219,8 +225,8 @@ TEST(FilePosition, WritePastTheFileSizeLimit) {
       {"generator, early", Program::spanmean, "1000\r\n2\r\n\r\n\r\n" + rest, "EInOutError",
        Output::file, "", false, 0, true, limit},
       {"keyboard, the output's first block at the end", Program::spanmean,
-       "30000\r\n1\r\n" + elements(30000) + rest, "EInOutError", Output::file, "", false, 0, false,
-       limit},
+       "120000\r\n1\r\n" + elements(120000) + rest, "EInOutError", Output::file, "", false, 0,
+       false, limit},
       {"numtour", Program::numtour, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n" + rest, "EInOutError",
        Output::file, "", false, 0, false, limit},
   };
@@ -241,11 +247,11 @@ TEST(FilePosition, WritePastTheFileSizeLimit) {
 // and fails.
 TEST(FilePosition, OutputIntoTheInputFile) {
   const std::string input =
-      padded("30000\r\n1\r\n" + elements(30000), std::size_t{30000} * 7 + long_input);
+      padded("120000\r\n1\r\n" + elements(120000), std::size_t{120000} * 7 + long_input);
   const PositionCase rows[] = {
       {"standard output", Program::spanmean, input, "EInOutError", Output::input_file},
       {"standard error", Program::spanmean,
-       "30000\r\n1\r\n" + elements(20000) + "x " + padded("", long_input), "EInOutError",
+       "120000\r\n1\r\n" + elements(80000) + "x " + padded("", long_input), "EInOutError",
        Output::input_file_for_errors},
   };
   for (const PositionCase& row : rows) check_position(row);
@@ -258,7 +264,8 @@ TEST(FilePosition, StartThatIsNotZero) {
       {"short input", Program::spanmean, "3\r\n1\r\n1 2 3\r\n\r\n\r\nrest\r\n", "", Output::file,
        "3\r\n1\r\n"},
       {"long input", Program::spanmean,
-       padded("30000\r\n1\r\n" + elements(30000) + "\r\n\r\n", std::size_t{30000} * 7 + long_input),
+       padded("120000\r\n1\r\n" + elements(120000) + "\r\n\r\n",
+              std::size_t{120000} * 7 + long_input),
        "", Output::file, before},
       {"a failure", Program::numtour, "1\r\n2\r\n3\r\n1e5000\r\n" + padded("", long_input),
        "EOverflow", Output::file, before},

@@ -19,6 +19,14 @@
 // cache took 17 ms in blocks of 256 KiB, 27 ms in blocks of 64 KiB, 21 ms in
 // blocks of 1 MiB and 31 ms in blocks of 4 MiB on one machine.
 //
+// Where the system can read on a thread of its own (FileAccess::begin_read),
+// the next block is read into a second buffer while the program reads the
+// one at hand, once a block has come back full (a smaller file never starts
+// the thread): the system's copy of a large file then costs the program
+// nothing but a wait for what is not yet there. A read under way is finished
+// before the position is set, and its bytes are dropped; from then on the
+// reads are made in turn.
+//
 // Example, a 300-byte file at position 10:
 //   pieces(buffer, 128) -> 256 bytes (one system read of 300; the 44 short of
 //   a piece wait for the next call), then 44, then the end;
@@ -40,8 +48,12 @@ class ReadAhead final : public BlockSource {
 
   // `start` is the file's position before the first read.
   ReadAhead(platform::FileAccess file, std::uint64_t start) noexcept : file_(file), start_(start) {
-    block_ = storage_.data();
+    block_ = storage_[0].data() + headroom;
   }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  // A read under way is finished first: it writes into this storage.
+  ~ReadAhead() override;
 
   // The pieces held; the bytes short of a whole piece after them wait for the
   // next block (reads of a file give whole pieces up to its end).
@@ -53,11 +65,26 @@ class ReadAhead final : public BlockSource {
   IoResult fill_to(std::size_t wanted) noexcept;
   IoResult read_straight(char* buffer, std::size_t capacity) noexcept override;
 
+  // Room before a block for the bytes held when the next one is read: fewer
+  // than a piece.
+  static constexpr std::size_t headroom = largest_piece;
+
+  // Starts the read of the next block into the other buffer, when the system
+  // can read on a thread of its own and no position was set yet.
+  void begin_next_block() noexcept;
+
   platform::FileAccess file_;
   std::uint64_t start_;
-  // Left uninitialised: in static storage it costs no page until it is used.
-  std::array<char, read_size + view_reach>
+  // Two buffers, the block at hand in storage_[current_] and the next one
+  // read into the other while reading_next_; each a block's bytes after the
+  // headroom, and view_reach more. Left uninitialised: in static storage they
+  // cost no page until they are used.
+  std::array<std::array<char, headroom + read_size + view_reach>, 2>
       storage_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::size_t current_ = 0;
+  bool reading_next_ = false;
+  // Cleared for good once a thread is refused or a position is set.
+  bool read_next_ = true;
 };
 
 }  // namespace console

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "background_read.h"
 #include "descriptor_io.h"
 #include "error_code_of_errno.h"
 #include "platform.h"
@@ -46,7 +47,7 @@ inline bool regular_input_file(FileAccess& file, std::uint64_t& start,
   if (same_file(input, STDOUT_FILENO) || same_file(input, STDERR_FILENO)) return false;
   const off_t position = lseek(STDIN_FILENO, 0, SEEK_CUR);
   if (position < 0) return false;
-  file = {read_input_file, set_input_file_position};
+  file = {read_input_file, set_input_file_position, begin_input_read, finish_input_read};
   start = static_cast<std::uint64_t>(position);
   return true;
 }

@@ -57,12 +57,80 @@ struct MemoryFile {
 // The file the read-ahead under test is bound to (FileAccess takes plain functions).
 MemoryFile* bound_file = nullptr;
 
+// How the system reads for the read-ahead: every read in turn (no reader
+// thread, as on Windows), a reader thread the system refuses, or one that
+// makes the read it is given as soon as it is begun or as late as when it is
+// finished (the two ends of what a real thread may do).
+enum class Reader { in_turn, refused, reads_at_once, reads_when_finished };
+constexpr Reader every_reader[] = {Reader::in_turn, Reader::refused, Reader::reads_at_once,
+                                   Reader::reads_when_finished};
+
+const char* name_of(Reader reader) {
+  switch (reader) {
+    case Reader::in_turn: return "reads in turn";
+    case Reader::refused: return "reader thread refused";
+    case Reader::reads_at_once: return "reader thread, reads at once";
+    case Reader::reads_when_finished: return "reader thread, reads when finished";
+  }
+  return "";
+}
+
+// The stand-in for the reader thread, and every use of the file while a read
+// of it is under way (another read, a position set, a second begin, a finish
+// of nothing): each one a fault, since the thread's read moves the position.
+struct ReaderThread {
+  Reader reader = Reader::in_turn;
+  bool under_way = false;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  IoResult result{0, 0};
+  int begun = 0;
+  int clashes = 0;
+};
+ReaderThread thread;
+
 IoResult read_bound(char* buffer, std::size_t capacity) noexcept {
+  if (thread.under_way) ++thread.clashes;
   return bound_file->read(buffer, capacity);
 }
 int set_bound_position(std::uint64_t position) noexcept {
+  if (thread.under_way) ++thread.clashes;
   bound_file->position = position;
   return 0;
+}
+bool begin_bound(char* buffer, std::size_t capacity) noexcept {
+  if (thread.reader == Reader::refused) return false;
+  if (thread.under_way) ++thread.clashes;
+  thread.under_way = true;
+  thread.buffer = buffer;
+  thread.capacity = capacity;
+  ++thread.begun;
+  if (thread.reader == Reader::reads_at_once) thread.result = bound_file->read(buffer, capacity);
+  return true;
+}
+IoResult finish_bound() noexcept {
+  if (!thread.under_way) {
+    ++thread.clashes;
+    return {0, 0};
+  }
+  thread.under_way = false;
+  if (thread.reader == Reader::reads_when_finished) {
+    thread.result = bound_file->read(thread.buffer, thread.capacity);
+  }
+  return thread.result;
+}
+
+// The read-ahead bound to the file, with the row's reader.
+std::unique_ptr<ReadAhead> bound_read_ahead(MemoryFile& file, Reader reader, std::uint64_t start) {
+  bound_file = &file;
+  thread = ReaderThread{};
+  thread.reader = reader;
+  platform::FileAccess access{read_bound, set_bound_position};
+  if (reader != Reader::in_turn) {
+    access.begin_read = begin_bound;
+    access.finish_read = finish_bound;
+  }
+  return std::make_unique<ReadAhead>(access, start);
 }
 
 struct Case {
@@ -112,8 +180,8 @@ std::vector<Seen> console_reads(const Case& row, MemoryFile& file, Read read) {
   return seen;
 }
 
-void check(const Case& row) {
-  SCOPED_TRACE(row.name);
+void check(const Case& row, Reader reader) {
+  SCOPED_TRACE(std::string(row.name) + ", " + name_of(reader));
   MemoryFile direct = make_file(row);
   const std::vector<Seen> expected = console_reads(
       row, direct,
@@ -122,18 +190,28 @@ void check(const Case& row) {
   // All the block holds at once (pieces()), cut into pieces by the reader,
   // which gives back those it has not used when it stops.
   MemoryFile file = make_file(row);
-  bound_file = &file;
-  auto ahead =
-      std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, row.start);
+  auto ahead = bound_read_ahead(file, reader, row.start);
   PieceCutter cutter(*ahead);
   const std::vector<Seen> seen = console_reads(row, file, std::ref(cutter));
   EXPECT_TRUE(cutter.in_place || row.bad_at != none);
   cutter.give_back_rest();
   ASSERT_EQ(ahead->put_in_place(), 0);
+  EXPECT_FALSE(thread.under_way);
+  ahead.reset();
   bound_file = nullptr;
 
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(file.position, direct.position);
+  EXPECT_EQ(thread.clashes, 0);
+  // A file of two blocks past the start, read to its end, uses the thread.
+  const bool thread_used = reader == Reader::reads_at_once || reader == Reader::reads_when_finished;
+  if (thread_used && row.reads == none && row.bad_at == none && row.size >= row.start + 2 * block) {
+    EXPECT_GT(thread.begun, 0);
+  }
+}
+
+void check(const Case& row) {
+  for (const Reader reader : every_reader) check(row, reader);
 }
 
 TEST(ReadAhead, GivesThePiecesOfDirectReadsToTheEnd) {
@@ -189,18 +267,46 @@ TEST(ReadAhead, ReadsAgainAfterTheEndAsDirectReadsDo) {
 }
 
 TEST(ReadAhead, AsksTheSystemOncePerBlock) {
-  const Case row{"", 10 * block, 0, none};
-  MemoryFile file = make_file(row);
-  bound_file = &file;
-  auto ahead = std::make_unique<ReadAhead>(platform::FileAccess{read_bound, set_bound_position}, 0);
-  PieceCutter cutter(*ahead);
-  console_reads(row, file, std::ref(cutter));
-  const int system_reads = file.system_reads;
-  cutter.give_back_rest();
-  ASSERT_EQ(ahead->put_in_place(), 0);
-  bound_file = nullptr;
-  EXPECT_EQ(file.position, 10 * block);
-  EXPECT_LE(system_reads, 10 + 2);
+  for (const Reader reader : every_reader) {
+    SCOPED_TRACE(name_of(reader));
+    const Case row{"", 10 * block, 0, none};
+    MemoryFile file = make_file(row);
+    auto ahead = bound_read_ahead(file, reader, 0);
+    PieceCutter cutter(*ahead);
+    console_reads(row, file, std::ref(cutter));
+    const int system_reads = file.system_reads;
+    cutter.give_back_rest();
+    ASSERT_EQ(ahead->put_in_place(), 0);
+    ahead.reset();
+    bound_file = nullptr;
+    EXPECT_EQ(file.position, 10 * block);
+    EXPECT_LE(system_reads, 10 + 2);
+  }
+}
+
+// A read-ahead that ends with the next block's read under way finishes it
+// before its storage goes: the reading ended, or the read-ahead dropped
+// without ending it.
+TEST(ReadAhead, FinishesTheReadUnderWay) {
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended ? "ended" : "dropped");
+    const Case row{"", 5 * block, 0, 10};
+    MemoryFile file = make_file(row);
+    auto ahead = bound_read_ahead(file, Reader::reads_when_finished, 0);
+    PieceCutter cutter(*ahead);
+    console_reads(row, file, std::ref(cutter));
+    EXPECT_TRUE(thread.under_way);
+    if (ended) {
+      cutter.give_back_rest();
+      ASSERT_EQ(ahead->put_in_place(), 0);
+      EXPECT_FALSE(thread.under_way);
+      EXPECT_EQ(file.position, 10 * piece);
+    }
+    ahead.reset();
+    bound_file = nullptr;
+    EXPECT_FALSE(thread.under_way);
+    EXPECT_EQ(thread.clashes, 0);
+  }
 }
 
 }  // namespace read_ahead_test

@@ -108,7 +108,11 @@ TEST(StandardInput, RegularFileIsReadInBlocksAndItsPositionPutBack) {
   ASSERT_EQ(got.error, 0);
   ASSERT_EQ(got.count, console::ReadAhead::read_size);
   EXPECT_EQ(std::string(got.bytes, got.count), bytes.substr(0, got.count));
-  EXPECT_EQ(input.position(), console::ReadAhead::read_size);
+  // One block read, and the next one too if the reader thread has read it by
+  // now: the position is the thread's until the reading is put in place.
+  const std::uint64_t ahead = input.position();
+  EXPECT_TRUE(ahead == console::ReadAhead::read_size || ahead == 2 * console::ReadAhead::read_size)
+      << ahead;
   // Three pieces used, the rest given back.
   standard_input.give_back(got.count - 3 * small_read);
   EXPECT_EQ(standard_input.put_in_place(), 0);
