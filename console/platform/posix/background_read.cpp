@@ -1,13 +1,10 @@
 #include "background_read.h"
 
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <climits>
-
 #include "descriptor_io.h"
+#include "own_thread.h"
 
 namespace platform {
 namespace {
@@ -45,31 +42,12 @@ void* serve_reads(void* /*unused*/) {
   }
 }
 
-// A detached thread with a small stack (it only calls read), every signal
-// blocked in it: a signal sent to the program is taken by its main thread,
-// as without this one.
-bool start_thread() noexcept {
-  constexpr std::size_t stack_bytes = std::size_t{64} << 10;
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_attr_setstacksize(&attributes,
-                            std::max<std::size_t>(stack_bytes, PTHREAD_STACK_MIN));
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  sigset_t every_signal;
-  sigset_t before;
-  sigfillset(&every_signal);
-  pthread_sigmask(SIG_SETMASK, &every_signal, &before);
-  pthread_t started{};
-  const bool made = pthread_create(&started, &attributes, serve_reads, nullptr) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  pthread_attr_destroy(&attributes);
-  return made;
-}
-
 }  // namespace
 
 bool begin_input_read(char* buffer, std::size_t capacity) noexcept {
-  if (thread == Thread::not_started) thread = start_thread() ? Thread::serving : Thread::refused;
+  if (thread == Thread::not_started) {
+    thread = start_own_thread(serve_reads, nullptr) ? Thread::serving : Thread::refused;
+  }
   if (thread != Thread::serving) return false;
   pthread_mutex_lock(&lock);
   read_buffer = buffer;

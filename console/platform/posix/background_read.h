@@ -7,11 +7,10 @@
 //   if (begin_input_read(next, size)) { ...read the block at hand...;
 //                                       const IoResult got = finish_input_read(); }
 //
-// The thread is started by the first begin and serves every read after it;
-// it takes no signal (they stay the program's main thread's) and is never
-// stopped: the program may end while it waits. A thread the system refuses
-// (a limit of threads, of memory) leaves begin false for good, and the reads
-// are made in turn.
+// The thread (own_thread.h) is started by the first begin and serves every
+// read after it; it is never stopped: the program may end while it waits. A
+// thread the system refuses leaves begin false for good, and the reads are
+// made in turn.
 
 #include <cstddef>
 

@@ -196,6 +196,7 @@ void* allocate_zeroed(std::size_t bytes) noexcept {
   if (storage.start == nullptr) storage = map_anonymous(bytes);
   if (storage.start == nullptr) return nullptr;
   advise_huge_pages(storage.start, storage.bytes);
+  make_pages_ahead(storage.start, storage.bytes);
   return storage.start;
 }
 
@@ -214,7 +215,9 @@ std::uint32_t seed_counter() noexcept {
 void free_storage(void* storage, std::size_t bytes) noexcept {
   // Storage aligned for huge pages may run on to the next boundary; that part
   // stays mapped (never more is given back than was surely asked for).
-  if (storage != nullptr) munmap(storage, bytes);
+  if (storage == nullptr) return;
+  stop_making_pages(storage);
+  munmap(storage, bytes);
 }
 
 void exit_process(int code) noexcept { std::_Exit(code); }

@@ -111,6 +111,23 @@ TEST(Platform, ZeroedStorageKeepsWhatIsWrittenAndIsZeroElsewhere) {
   EXPECT_EQ(wrong, 0U);
 }
 
+// Large storage given back at once, while its pages may still be in the
+// making (Linux makes them ahead of the filling), again and again: each new
+// storage is zero where it is read and keeps what is written.
+TEST(Platform, ZeroedStorageGivenBackAtOnceLeavesTheNextWhole) {
+  constexpr std::size_t bytes = std::size_t{64} << 20;
+  for (int round = 0; round < 20; ++round) {
+    auto* const storage = static_cast<unsigned char*>(platform::allocate_zeroed(bytes));
+    ASSERT_NE(storage, nullptr) << round;
+    const std::size_t middle = bytes / 2 + static_cast<std::size_t>(round) * 4096;
+    EXPECT_EQ(storage[middle], 0) << round;
+    storage[middle] = 7;
+    EXPECT_EQ(storage[middle], 7) << round;
+    EXPECT_EQ(storage[bytes - 1], 0) << round;
+    platform::free_storage(storage, bytes);
+  }
+}
+
 // Every size gives zeroed storage that can be written to its last byte. On
 // Linux a large array starts on a 2 MiB boundary, where huge pages can back
 // all of it; one that starts mid-way is filled 4 KiB page by page up to the
