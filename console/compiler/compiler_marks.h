@@ -33,6 +33,15 @@
 //
 //   extern "C" LINKER_SYMBOL const char __ehdr_start[];
 //
+// HIDE_VECTOR_VALUE(variable) makes the compiler take an x86 vector
+// variable's value as unknown from there on, though no instruction changes
+// it: a multiplication by it then stays the one instruction, where for a
+// constant the compiler would make shifts and adds of it (more instructions
+// than the multiplication, on the ports that the rest of the kernel needs).
+//
+//   __m128i ten_one = _mm_set1_epi16(0x0A01);
+//   HIDE_VECTOR_VALUE(ten_one);
+//
 // CONSOLE_CALLER_ADDRESS() is where the caller of the current function is in
 // the code; the function must not be inlined. A failure point uses it to name
 // the statement that failed.
@@ -48,5 +57,7 @@
 #define BEFORE_MAIN [[gnu::constructor]]
 
 #define LINKER_SYMBOL [[gnu::visibility("hidden")]]
+
+#define HIDE_VECTOR_VALUE(variable) __asm__("" : "+x"(variable))
 
 #define CONSOLE_CALLER_ADDRESS() __builtin_return_address(0)

@@ -1,11 +1,12 @@
 #pragma once
 
-// Stage 1 on x86, one shape for every vector width: a word's bytes in
-// registers of Vector::width bytes, each compared with 32 and with the mark,
-// the comparisons gathered into bits (movemask for SSE2 and AVX2; AVX-512BW
-// compares into mask registers straight away). A byte is at most 32 when the
-// unsigned minimum of it and 32 is itself (SSE2 and AVX2 have no unsigned
-// compare). Included by each width's file, inside its X86_TARGET_BEGIN.
+// Stage 1 on x86, one shape for the wide vectors (AVX2, AVX-512BW; SSE2 has
+// a form of its own, token_masks_sse2.cpp): a word's bytes in registers of
+// Vector::width bytes, each compared with 32 and with the mark, the
+// comparisons gathered into bits (movemask for AVX2; AVX-512BW compares into
+// mask registers straight away). A byte is at most 32 when the unsigned
+// minimum of it and 32 is itself (AVX2 has no unsigned compare). Included by
+// each width's file, inside its X86_TARGET_BEGIN.
 //
 // Vector: width, load(bytes), at_most_32(chunk), marks(chunk), the last two
 // as bits, byte 0 lowest.
