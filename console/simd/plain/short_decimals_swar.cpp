@@ -42,7 +42,7 @@ struct Lookups {
   std::uint64_t high_zeros[most_digits];
   std::uint64_t sign_bytes_and_one[256];
   std::uint64_t range_bias[256];
-  std::uint32_t flip[256];
+  std::int32_t sign[256];
 };
 
 constexpr Lookups lookups = [] {
@@ -63,11 +63,12 @@ constexpr Lookups lookups = [] {
   for (std::size_t byte = 0; byte < 256; ++byte) {
     table.sign_bytes_and_one[byte] = 1;
     table.range_bias[byte] = limit;
+    table.sign[byte] = 1;
   }
   table.sign_bytes_and_one['+'] = 2;
   table.sign_bytes_and_one['-'] = 2;
   table.range_bias['-'] = limit - 1;
-  table.flip['-'] = ~std::uint32_t{0};
+  table.sign['-'] = -1;
   return table;
 }();
 
@@ -144,8 +145,8 @@ ALWAYS_INLINE inline std::uint64_t in_range(std::uint64_t magnitude, const Run& 
 // and one added, or the flipped bits less the flip) when negative: the value
 // of a magnitude within the range.
 ALWAYS_INLINE inline std::int32_t signed_value(std::uint64_t magnitude, const Run& run) noexcept {
-  const std::uint32_t flip = lookups.flip[run.first];
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(magnitude) ^ flip) - flip);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude) *
+                                   static_cast<std::uint32_t>(lookups.sign[run.first]));
 }
 
 // Whole groups of four runs from the first while each is four short
