@@ -6,8 +6,9 @@
 // runs in one word, or the 8 of up to eight more. The bytes before the digits
 // are made 0s by masks looked up by the digits' count, so that no shift
 // depends on a run's length and no branch on anything but the group; then each
-// word is checked for other bytes and read by fast_float's eight-digit parse
-// (eight_digits, short_decimal.h). The sign is taken from each run's first
+// word is checked for other bytes and read by pairs, fours and eights: the pair
+// step of fast_float's eight-digit parse (short_decimal.h), then
+// Lemire's multiplications, one a step. The sign is taken from each run's first
 // byte, and each run's range checked without a branch of its own.
 
 #include <cstddef>
@@ -117,10 +118,11 @@ ALWAYS_INLINE inline std::uint64_t no_digits(std::uint64_t values) noexcept {
   return (values + 0x7676767676767676U) | values;
 }
 
-// Two runs' four digits' values, a 32-bit half each, as two numbers in the
-// same halves: pairs (10 * first + second, in bytes 0 and 2 of each half),
-// then 100 * first pair + second in bits 16-31 of each half, moved down to
-// bits 0-15. No field carries into the next: each stays below 10000.
+// The four digits' values of each 32-bit half of the word, the first byte
+// lowest, as a number in bits 0-15 of the half: pairs (10 * first + second,
+// in bytes 0 and 2 of each half, at most 99), then 100 * first pair + second
+// in bits 16-31 of each half (at most 9999: no field carries into the next),
+// moved down.
 ALWAYS_INLINE inline std::uint64_t values_of_quads(std::uint64_t values) noexcept {
   constexpr std::uint64_t pair_bytes = 0x00FF00FF00FF00FFU;
   constexpr std::uint64_t quad_fields = 0x0000FFFF0000FFFFU;
@@ -128,10 +130,10 @@ ALWAYS_INLINE inline std::uint64_t values_of_quads(std::uint64_t values) noexcep
   return ((pairs * (1 + (100U << 16))) >> 16) & quad_fields;
 }
 
-// Eight digits' values, the first byte lowest, as a number (fast_float's
-// eight-digit parse, after its subtraction of '0's).
+// Eight digits' values, the first byte lowest, as a number: two fours, then
+// 10000 * first four + second in the top half.
 ALWAYS_INLINE inline std::uint64_t value_of(std::uint64_t values) noexcept {
-  return eight_digits::value(values + eight_digits::ascii_zeros);
+  return (values_of_quads(values) * (1 + (10000ULL << 32))) >> 32;
 }
 
 // Below 2^32 when the magnitude is in the 32-bit range for its sign (at most
