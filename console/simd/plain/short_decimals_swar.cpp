@@ -6,10 +6,10 @@
 // runs in one word, or the 8 of up to eight more. The bytes before the digits
 // are made 0s by masks looked up by the digits' count, so that no shift
 // depends on a run's length and no branch on anything but the group; then each
-// word is checked for other bytes and read by pairs, fours and eights: the pair
-// step of fast_float's eight-digit parse (short_decimal.h), then
-// Lemire's multiplications, one a step. The sign is taken from each run's first
-// byte, and each run's range checked without a branch of its own.
+// word is checked for other bytes and read by pairs, fours and eights: the
+// pair step of fast_float's eight-digit parse (short_decimal.h), then Lemire's
+// multiplications, one a step. The sign is taken from each run's first byte,
+// and each run's range checked without a branch of its own.
 
 #include <cstddef>
 #include <cstdint>
