@@ -66,10 +66,12 @@ constexpr Lookups lookups = [] {
     table.range_bias[byte] = limit;
     table.sign[byte] = 1;
   }
-  table.sign_bytes_and_one['+'] = 2;
-  table.sign_bytes_and_one['-'] = 2;
-  table.range_bias['-'] = limit - 1;
-  table.sign['-'] = -1;
+  constexpr auto plus = static_cast<unsigned char>('+');
+  constexpr auto minus = static_cast<unsigned char>('-');
+  table.sign_bytes_and_one[plus] = 2;
+  table.sign_bytes_and_one[minus] = 2;
+  table.range_bias[minus] = limit - 1;
+  table.sign[minus] = -1;
   return table;
 }();
 
