@@ -33,9 +33,8 @@ constexpr std::uint64_t high_bits = 0x8080808080808080U;
 // - by the digits' count less one (0..15): the bits of the low word's bytes
 //   that hold digits and of the high word's, and the '0's in those bytes;
 // - by a run's first byte: how many bytes of the run are no digit, plus one
-//   (so that the run's length less it is its count less one); its sign as the
-//   mask that flips a magnitude's bits (all ones for a minus); and 2^31 less
-//   one for a minus (in_range()).
+//   (so that the run's length less it is its count less one); 2^31, less one
+//   for a minus (in_range()); and its sign, 1 or -1.
 struct Lookups {
   std::uint64_t low_digits[most_digits];
   std::uint64_t low_zeros[most_digits];
@@ -145,8 +144,7 @@ ALWAYS_INLINE inline std::uint64_t in_range(std::uint64_t magnitude, const Run& 
   return magnitude + lookups.range_bias[run.first];
 }
 
-// The magnitude's low 32 bits, negated in two's complement (the bits flipped
-// and one added, or the flipped bits less the flip) when negative: the value
+// The magnitude's low 32 bits times the sign, in two's complement: the value
 // of a magnitude within the range.
 ALWAYS_INLINE inline std::int32_t signed_value(std::uint64_t magnitude, const Run& run) noexcept {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude) *
