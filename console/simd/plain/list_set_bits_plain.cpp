@@ -1,5 +1,6 @@
 // Stage 2 of the plain row: the places of set bits a byte of the word at a
-// time, with no branch on the bits. Each byte's places are looked up
+// time, with no branch on the bits. Each byte is read from memory (a load
+// rather than a shift and a mask of the word), its places looked up
 // (set_bit_places.h), the byte's place in the word added to the four 16-bit
 // lanes of each of the row's two words at once (no lane carries: every place
 // stays below 2^16), both words stored whatever the byte holds, and the list
@@ -28,10 +29,11 @@ std::size_t list_set_bits(const std::uint64_t* words, std::size_t count,
   static_assert(list_slack >= 8);
   std::uint16_t* out = places;
   for (std::size_t word = 0; word < count; ++word) {
-    const std::uint64_t bits = words[word];
+    // The word's bytes from memory, its lowest first.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(words + word);
     std::uint64_t place = word * word_bytes * lanes;
     for (unsigned at = 0; at < 8; ++at) {
-      const auto byte = static_cast<unsigned>((bits >> (8 * at)) & 0xFFU);
+      const unsigned byte = bytes[std::endian::native == std::endian::little ? at : 7 - at];
       const std::uint64_t halves[2] = {byte_places[byte].first_four + place,
                                        byte_places[byte].last_four + place};
       // The lowest lane is the first 16-bit number in memory only where the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +29,10 @@ using model::short_decimal_model;
 // Tokens at and around every edge: the range's ends, the widths of a lane
 // (16 and 8 bytes), signs where they are no sign, other bytes; the bytes next
 // to the digits ('/' and ':'), the range's edges in other widths, twelve
-// digits and thirteen (the widths of the plain row's words).
+// digits and thirteen (the widths of the plain row's words); other bytes
+// among the high digits of ten and among the low, and the range's edges in
+// twelve digits (the plain row reads the high digits of two runs of up to
+// twelve in one word).
 const std::vector<std::string>& edge_tokens() {
   static const std::vector<std::string> tokens = {"0",
                                                   "-0",
@@ -101,7 +105,16 @@ const std::vector<std::string>& edge_tokens() {
                                                   "-000002147483",
                                                   "0000021474836",
                                                   "999999999999",
-                                                  "+00000000000"};
+                                                  "+00000000000",
+                                                  "a234567890",
+                                                  "1:34567890",
+                                                  "-1/34567890",
+                                                  "12345678/0",
+                                                  "-123-567890",
+                                                  "002147483647",
+                                                  "-002147483648",
+                                                  "+002147483648",
+                                                  "-002147483649"};
   return tokens;
 }
 
@@ -126,6 +139,18 @@ std::string short_token(std::mt19937& random) {
   const std::size_t digits = 1 + random() % (8 - token.size());
   for (std::size_t at = 0; at < digits; ++at) token += static_cast<char>('0' + random() % 10);
   return token;
+}
+
+// A valid token of exactly `digits` digits (zeros before a value of fewer), a
+// sign at random: its value below 10^digits and below 2^31.
+std::string token_of_width(std::mt19937& random, std::size_t digits) {
+  constexpr std::uint64_t range = std::uint64_t{1} << 31;
+  std::uint64_t below = 1;
+  for (std::size_t power = 0; power < digits && below < range; ++power) below *= 10;
+  std::string text = std::to_string(random() % std::min(below, range));
+  text.insert(0, digits - text.size(), '0');
+  const unsigned sign = random() % 3;
+  return (sign == 1 ? "-" : sign == 2 ? "+" : "") + text;
 }
 
 // A run of tokens laid out after `front` bytes that hold digits and signs the
@@ -212,6 +237,39 @@ TEST_P(ShortDecimalsTable, StopAtTheFirstTokenThatIsNoShortDecimal) {
           const Layout layout = lay_out(tokens, front, random);
           SCOPED_TRACE("\"" + last + "\" after " + std::to_string(before) + ", front " +
                        std::to_string(front));
+          check_reading(GetParam(), layout, front);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// Every edge token in every place of a group of four among valid tokens of
+// one width class, so that it meets each lane of each of the group ways the
+// row may have: at most eight digits, nine to twelve (where the plain row
+// reads the high digits of two runs in one word), thirteen to sixteen.
+TEST_P(ShortDecimalsTable, EdgeTokenInEveryPlaceOfAGroupOfOneWidth) {
+  struct Widths {
+    std::size_t fewest;
+    std::size_t most;
+  };
+  std::mt19937 random(42);
+  for (const Widths widths : {Widths{1, 8}, Widths{9, 12}, Widths{13, 16}}) {
+    const auto token = [&] {
+      return token_of_width(random, widths.fewest + random() % (widths.most - widths.fewest + 1));
+    };
+    for (const std::string& edge : edge_tokens()) {
+      for (std::size_t before = 4; before < 8; ++before) {
+        for (const std::size_t front : {0, 16, 40}) {
+          std::vector<std::string> tokens;
+          for (std::size_t at = 0; at < before; ++at) tokens.push_back(token());
+          tokens.push_back(edge);
+          for (std::size_t at = 0; at < 8; ++at) tokens.push_back(token());
+          const Layout layout = lay_out(tokens, front, random);
+          SCOPED_TRACE("\"" + edge + "\" after " + std::to_string(before) + " of " +
+                       std::to_string(widths.fewest) + " to " + std::to_string(widths.most) +
+                       " digits, front " + std::to_string(front));
           check_reading(GetParam(), layout, front);
           if (HasFatalFailure()) return;
         }
