@@ -11,8 +11,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstddef>
 
 namespace platform {
@@ -23,7 +21,8 @@ inline bool start_own_thread(void* (*work)(void*), void* argument) noexcept {
   constexpr std::size_t stack_bytes = std::size_t{64} << 10;
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_attr_setstacksize(&attributes, std::max<std::size_t>(stack_bytes, PTHREAD_STACK_MIN));
+  // A system whose least stack is larger refuses this size and keeps its own.
+  pthread_attr_setstacksize(&attributes, stack_bytes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   sigset_t every_signal;
   sigset_t before;
