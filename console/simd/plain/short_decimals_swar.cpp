@@ -87,7 +87,8 @@ ALWAYS_INLINE inline Run run_at(const char* base, const std::uint16_t* edges) no
   const std::size_t start = edges[0];
   const std::size_t end = edges[1];
   const auto first = static_cast<unsigned>(static_cast<unsigned char>(base[start]));
-  return {base + end, end - start - lookups.sign_bytes_and_one[first], first};
+  return {base + end, end - start - static_cast<std::size_t>(lookups.sign_bytes_and_one[first]),
+          first};
 }
 
 // The 8 bytes before `end`, those outside the digits made 0s and the others
